@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
-#include "console/terminal_parts.hpp"
+#include "console/unix/terminal_parts.hpp"
 
 namespace console {
 

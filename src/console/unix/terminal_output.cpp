@@ -10,7 +10,7 @@
 
 #include "console/console.hpp"
 #include "console/output_sink.hpp"
-#include "console/terminal_parts.hpp"
+#include "console/unix/terminal_parts.hpp"
 
 namespace console::terminal {
 

@@ -13,7 +13,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "console/terminal_parts.hpp"
+#include "console/unix/terminal_parts.hpp"
 
 namespace console::terminal {
 

@@ -9,7 +9,7 @@
 
 #include "console/console.hpp"
 #include "console/key_decoder.hpp"
-#include "console/terminal_parts.hpp"
+#include "console/unix/terminal_parts.hpp"
 
 namespace console::terminal {
 

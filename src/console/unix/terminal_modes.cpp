@@ -5,7 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/terminal_parts.hpp"
+#include "console/unix/terminal_parts.hpp"
 
 namespace console::terminal {
 
