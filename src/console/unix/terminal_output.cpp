@@ -1,6 +1,6 @@
-// Output to the terminal: the console keeps its own column and wraps as soon as a character
-// fills the last one, writes every operation out before it returns, and remembers what was
-// written since the last clear so that it can paint it again after a suspend or a resize.
+// Output to the terminal: wrapped by the console's own column (line_wrap), written out before
+// every operation returns, and remembered since the last clear so that it can be painted again
+// after a suspend or a resize.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "console/line_wrap.hpp"
 #include "console/output_sink.hpp"
 #include "console/unix/terminal_parts.hpp"
 
@@ -16,17 +17,14 @@ namespace console::terminal {
 
 namespace {
 
-constexpr std::string_view HOME_AND_CLEAR = "\x1b[H\x1b[2J";
-constexpr std::string_view LINE_END = "\r\n";
 constexpr char LOG_LINE_END = '\n';
-constexpr char UNPRINTABLE = '?';
 // Far more than a screen holds: a repaint writes only the rows that are still on it.
 constexpr std::size_t LOG_CAPACITY = 32 * 1024;
 constexpr std::size_t PENDING_CAPACITY = 4096;
 
 struct Output {
     WindowSize window{80, 25, false};
-    int column = 0; // where the next character goes, 0-based
+    wrap::Column column;
     std::array<char, PENDING_CAPACITY> pending{};
     std::size_t pending_size = 0;
     // What the game wrote since the last clear: its characters, each line end as '\n'.
@@ -77,22 +75,22 @@ void emit(std::string_view bytes) {
 }
 
 void emit_line_end() {
-    emit(LINE_END);
-    out.column = 0;
+    emit(wrap::LINE_END);
+    wrap::row_ended(out.column);
 }
 
 // The terminal would hold the cursor in the last column until the next character; the
 // console's window moves on at once, so it ends the row itself.
 void emit_char(char c) {
     emit(std::string_view(&c, 1));
-    if (++out.column >= out.window.columns) {
+    if (wrap::put_fills_row(out.column)) {
         emit_line_end();
     }
 }
 
 void emit_clear() {
-    emit(HOME_AND_CLEAR);
-    out.column = 0;
+    emit(wrap::HOME_AND_CLEAR);
+    wrap::row_ended(out.column);
 }
 
 // Makes room by forgetting the oldest line, or, within one endless line, its oldest rows.
@@ -144,7 +142,7 @@ std::size_t first_visible() {
 
 void set_window_size(WindowSize size) {
     out.window = size;
-    out.column = std::min(out.column, size.columns - 1);
+    wrap::set_width(out.column, size.columns);
 }
 
 void repaint() {
@@ -169,11 +167,8 @@ namespace console {
 namespace detail {
 
 void put_chars(std::string_view chars) {
-    for (char c : chars) {
-        // Only printable ASCII, so that the column kept here is the terminal's.
-        if (c < ' ' || c > '~') {
-            c = terminal::UNPRINTABLE;
-        }
+    for (const char given : chars) {
+        const char c = wrap::printable(given);
         terminal::log_char(c);
         terminal::emit_char(c);
     }
