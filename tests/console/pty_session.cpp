@@ -84,7 +84,7 @@ struct ChildFds {
     int status; // the shell's report pipe
 };
 
-[[noreturn]] void exec_program(const ChildFds& fds, const char* program) {
+[[noreturn]] void exec_program(const ChildFds& fds, const Options& options) {
     // The foreground job of the terminal, in a process group of its own. SIGTTOU is ignored
     // for the hand-over, since the new group is still in the background when it asks.
     setpgid(0, 0);
@@ -103,13 +103,19 @@ struct ChildFds {
     if (dup2(fds.input, 0) < 0 || dup2(fds.output, 1) < 0 || dup2(fds.error, 2) < 0) {
         _exit(126);
     }
-    execl(program, program, static_cast<char*>(nullptr));
+    const char* program = options.program.c_str();
+    if (options.emulator.empty()) {
+        execl(program, program, static_cast<char*>(nullptr));
+    } else {
+        const char* emulator = options.emulator.c_str();
+        execlp(emulator, emulator, program, static_cast<char*>(nullptr));
+    }
     constexpr std::string_view message = "the test could not start the program\n";
     [[maybe_unused]] const ssize_t ignored = write(2, message.data(), message.size());
     _exit(127);
 }
 
-[[noreturn]] void run_shell(const ChildFds& fds, const char* program) {
+[[noreturn]] void run_shell(const ChildFds& fds, const Options& options) {
     // A session of its own with the terminal as its controlling terminal, as a shell in a
     // terminal window has. It outlives a hang-up of the terminal, so that the test learns how
     // the program ended.
@@ -124,7 +130,7 @@ struct ChildFds {
     }
     if (child == 0) {
         close(fds.status);
-        exec_program(fds, program);
+        exec_program(fds, options);
     }
     setpgid(child, child);
     // Only the program holds its standard error, so that its end shows when the program ends.
@@ -336,7 +342,7 @@ void start(Session& session, const Options& options) {
         if (session.input_pipe >= 0) {
             close(session.input_pipe);
         }
-        run_shell(fds, options.program.c_str());
+        run_shell(fds, options);
     }
     // Only the shell and the program keep the program's ends.
     for (const int fd : {status[1], error[1], input[0], output}) {

@@ -26,6 +26,7 @@ enum class Output { terminal, dev_full, closed_pipe };
 
 struct Options {
     std::string program;
+    std::string emulator; // when set, what runs the program (wine for a Windows program)
     int width = 80;
     int height = 25;
     Input input = Input::terminal;

@@ -8,7 +8,8 @@ set -eu
 export WINEPREFIX="$2" WINEDEBUG=-all
 case "$1" in
 start)
-    wineserver -p </dev/null >/dev/null 2>&1
+    # Fails when a server already runs in the prefix, which serves as well.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     wine wineboot </dev/null >/dev/null 2>&1
     ;;
 stop)

@@ -1,0 +1,137 @@
+// The Windows program under wine in a pseudo-terminal, played as a person plays it: wine's
+// console draws the program's console window on the terminal and turns the terminal's keys
+// into the console's key events. Wine's console cannot send Ctrl+Break and does not report
+// resizes: those are tested below the console, on the key translation and control events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+#include "pty_play.hpp"
+
+namespace {
+
+using pty_board::Board;
+using pty_session::Input;
+
+// A cold wine start takes seconds; a running wine server makes it quick.
+constexpr std::chrono::milliseconds WINE_WAIT{60000};
+
+pty_session::Options under_wine(Input input = Input::terminal) {
+    pty_session::Options chosen = pty_play::options(80, 25);
+    chosen.emulator = "wine";
+    chosen.input = input;
+    return chosen;
+}
+
+class WindowsGameUnderWine : public ::testing::Test {
+  protected:
+    void TearDown() override { pty_session::finish(session); }
+    pty_session::Session session;
+};
+
+std::optional<Board> start_under_wine(pty_session::Session& session, Input input) {
+    pty_session::start(session, under_wine(input));
+    // The first screen, waited for long enough for wine to start.
+    pty_session::wait_until(
+        session,
+        [](const pty_session::Session& s) {
+            const std::optional<Board> shown = pty_board::read_board(s.screen);
+            return (shown && shown->complete) || pty_session::program_ended(s);
+        },
+        WINE_WAIT);
+    return pty_play::wait_for_board(
+        session, [](const Board& b) { return pty_play::is_fresh(b) && b.below.empty(); },
+        "the first screen");
+}
+
+void expect_first_screen(const pty_session::Session& session) {
+    const std::vector<std::string> rows = pty_screen::rows(session.screen);
+    const std::vector<std::string> top = pty_board::top_rows(80);
+    ASSERT_EQ(top.size(), 6u); // the 95-character line goes on in the next row
+    EXPECT_TRUE(std::equal(top.begin(), top.end(), rows.begin()))
+        << pty_screen::dump(session.screen);
+    EXPECT_EQ(rows[18], "Machines Point: 0 Players Point: 0") << pty_screen::dump(session.screen);
+    EXPECT_TRUE(std::all_of(rows.begin() + 19, rows.end(), [](const std::string& r) {
+        return r.empty();
+    })) << pty_screen::dump(session.screen);
+    EXPECT_EQ(session.screen.row + 1, 20);
+    EXPECT_EQ(session.screen.col + 1, 1);
+}
+
+// Presses the first valid row and waits for the machine's reply: the player's number and the
+// machine's, each taken and scored.
+std::optional<Board> move_and_reply(pty_session::Session& session, const Board& before) {
+    const int col = before.marker_col;
+    const int row = pty_board::number_rows(before, col).front();
+    pty_session::send(session, std::string(1, static_cast<char>('0' + row)));
+    const std::optional<Board> after = pty_play::wait_for_board(
+        session, [&](const Board& b) { return b.marker_row == row && b.marker_col != col; },
+        "the machine's reply to row " + std::to_string(row));
+    if (!after) {
+        return std::nullopt;
+    }
+    const pty_board::Cell taken = pty_board::cell(before, row, after->marker_col);
+    EXPECT_EQ(taken.kind, pty_board::CellKind::number) << pty_screen::dump(after->rows);
+    EXPECT_EQ(after->player_points, pty_board::cell(before, row, col).value);
+    EXPECT_EQ(after->machine_points, taken.value);
+    EXPECT_EQ(pty_board::count_cells(*after, pty_board::CellKind::empty), 2);
+    EXPECT_TRUE(after->below.empty()) << pty_screen::dump(after->rows);
+    return after;
+}
+
+struct RefusedKey {
+    const char* name;
+    std::string_view bytes;
+    std::size_t refusals;
+};
+
+// "7", then F5 and an arrow, each as two codes and never as the digits of their escape
+// sequences: five lines, as many as fit under the board of a 25-row window.
+constexpr std::array<RefusedKey, 3> REFUSED_KEYS = {
+    {{"7", "7", 1}, {"F5", "\x1b[15~", 2}, {"Up", "\x1b[A", 2}}};
+// Ctrl+C, as a key that does not end the game.
+constexpr std::array<RefusedKey, 1> CTRL_C = {{{"Ctrl+C", "\x03", 1}}};
+
+// Presses each key and waits for its refusals under the board.
+template <std::size_t N>
+void expect_refusals(pty_session::Session& session, const Board& board,
+                     const std::array<RefusedKey, N>& keys) {
+    std::vector<std::string> lines;
+    for (const RefusedKey& key : keys) {
+        lines.resize(lines.size() + key.refusals, pty_board::REFUSED_KEY);
+        pty_session::send(session, key.bytes);
+        ASSERT_TRUE(pty_play::wait_for_lines_below(session, board, lines)) << key.name;
+    }
+    EXPECT_FALSE(pty_session::program_ended(session)) << pty_session::describe_state(session);
+}
+
+TEST_F(WindowsGameUnderWine, PlaysRefusesAndQuitsAsOnAUnixTerminal) {
+    const std::optional<Board> board = start_under_wine(session, Input::terminal);
+    ASSERT_TRUE(board);
+    expect_first_screen(session);
+    expect_refusals(session, *board, REFUSED_KEYS);
+    const std::optional<Board> after = move_and_reply(session, *board);
+    ASSERT_TRUE(after);
+    expect_refusals(session, *after, CTRL_C);
+    pty_play::quit(session, *after);
+}
+
+// Standard input a pipe: its bytes go through the key decoder, and its end ends the program
+// with status 1 and a one-line report.
+TEST_F(WindowsGameUnderWine, InputFromAPipeIsDecodedAndItsEndIsFatal) {
+    const std::optional<Board> board = start_under_wine(session, Input::pipe);
+    ASSERT_TRUE(board);
+    expect_refusals(session, *board, REFUSED_KEYS);
+    const std::optional<Board> after = move_and_reply(session, *board);
+    ASSERT_TRUE(after);
+    expect_refusals(session, *after, CTRL_C);
+    pty_session::close_input_pipe(session);
+    ASSERT_TRUE(pty_session::wait_for_exit(session, WINE_WAIT))
+        << pty_session::describe_state(session);
+    EXPECT_EQ(pty_session::shell_status(session), 1) << pty_session::describe_state(session);
+    EXPECT_EQ(session.error_output, "gridtake: end of input\r\n");
+}
+
+} // namespace
