@@ -31,8 +31,27 @@ class WindowsGameUnderWine : public ::testing::Test {
     pty_session::Session session;
 };
 
+// Wine's console puts the terminal into a raw mode of its own, at a moment of its own: a key
+// typed on the terminal before it would be echoed.
+bool wait_for_raw_terminal(pty_session::Session& session) {
+    constexpr std::chrono::milliseconds LOOK_AGAIN{10};
+    const pty_session::Clock::time_point deadline = pty_session::Clock::now() + WINE_WAIT;
+    while ((pty_session::current_settings(session).c_lflag & (ECHO | ICANON)) != 0) {
+        if (pty_session::Clock::now() >= deadline) {
+            return false;
+        }
+        pty_session::pump(session, std::min(deadline, pty_session::Clock::now() + LOOK_AGAIN));
+    }
+    return true;
+}
+
 std::optional<Board> start_under_wine(pty_session::Session& session, Input input) {
     pty_session::start(session, under_wine(input));
+    if (input == Input::terminal && !wait_for_raw_terminal(session)) {
+        ADD_FAILURE() << "wine's console never took the terminal\n"
+                      << pty_session::describe_state(session);
+        return std::nullopt;
+    }
     // The first screen, waited for long enough for wine to start.
     pty_session::wait_until(
         session,
