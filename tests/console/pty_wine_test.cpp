@@ -153,4 +153,24 @@ TEST_F(WindowsGameUnderWine, InputFromAPipeIsDecodedAndItsEndIsFatal) {
     EXPECT_EQ(session.error_output, "gridtake: end of input\r\n");
 }
 
+// A failed write ends the program at once, with status 1 and a one-line report.
+TEST_F(WindowsGameUnderWine, AFailedWriteIsFatal) {
+    for (const pty_session::Output output :
+         {pty_session::Output::dev_full, pty_session::Output::closed_pipe}) {
+        pty_session::Options chosen = under_wine();
+        chosen.output = output;
+        pty_session::start(session, chosen);
+        ASSERT_TRUE(pty_session::wait_for_exit(session, WINE_WAIT))
+            << pty_session::describe_state(session);
+        EXPECT_EQ(pty_session::shell_status(session), 1) << pty_session::describe_state(session);
+        EXPECT_TRUE(session.error_output.starts_with("gridtake: cannot write to standard output: "))
+            << session.error_output;
+        EXPECT_TRUE(session.error_output.ends_with("\r\n")) << session.error_output;
+        EXPECT_EQ(std::count(session.error_output.begin(), session.error_output.end(), '\n'), 1)
+            << session.error_output;
+        pty_session::finish(session);
+        session = pty_session::Session{};
+    }
+}
+
 } // namespace
