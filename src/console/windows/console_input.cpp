@@ -91,7 +91,8 @@ void read_more() {
 }
 
 // Whether bytes come within `wait_ms`. Only a pipe can be watched; a file has its bytes or its
-// end at once, and anything else is read, waiting if need be.
+// end at once, and anything else is read, waiting if need be. So is a pipe that cannot be
+// peeked (wine's, from a Unix pipe): its lone Escape then waits for the next byte.
 bool bytes_arrive_within(ULONGLONG wait_ms) {
     if (!in.is_pipe) {
         return true;
