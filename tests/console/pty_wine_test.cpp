@@ -18,8 +18,8 @@ using pty_session::Input;
 // A cold wine start takes seconds; a running wine server makes it quick.
 constexpr std::chrono::milliseconds WINE_WAIT{60000};
 
-pty_session::Options under_wine(Input input = Input::terminal) {
-    pty_session::Options chosen = pty_play::options(80, 25);
+pty_session::Options under_wine(Input input = Input::terminal, int width = 80) {
+    pty_session::Options chosen = pty_play::options(width, 25);
     chosen.emulator = "wine";
     chosen.input = input;
     return chosen;
@@ -45,8 +45,8 @@ bool wait_for_raw_terminal(pty_session::Session& session) {
     return true;
 }
 
-std::optional<Board> start_under_wine(pty_session::Session& session, Input input) {
-    pty_session::start(session, under_wine(input));
+std::optional<Board> start_under_wine(pty_session::Session& session, Input input, int width = 80) {
+    pty_session::start(session, under_wine(input, width));
     if (input == Input::terminal && !wait_for_raw_terminal(session)) {
         ADD_FAILURE() << "wine's console never took the terminal\n"
                       << pty_session::describe_state(session);
@@ -65,17 +65,20 @@ std::optional<Board> start_under_wine(pty_session::Session& session, Input input
         "the first screen");
 }
 
-void expect_first_screen(const pty_session::Session& session) {
+// The whole first screen, wrapped for the window's width: a line as wide as the window leaves
+// an empty row after it, a longer one goes on in the next row.
+void expect_first_screen(const pty_session::Session& session, const Board& board) {
     const std::vector<std::string> rows = pty_screen::rows(session.screen);
-    const std::vector<std::string> top = pty_board::top_rows(80);
-    ASSERT_EQ(top.size(), 6u); // the 95-character line goes on in the next row
+    const std::vector<std::string> top = pty_board::top_rows(session.screen.width);
     EXPECT_TRUE(std::equal(top.begin(), top.end(), rows.begin()))
         << pty_screen::dump(session.screen);
-    EXPECT_EQ(rows[18], "Machines Point: 0 Players Point: 0") << pty_screen::dump(session.screen);
-    EXPECT_TRUE(std::all_of(rows.begin() + 19, rows.end(), [](const std::string& r) {
-        return r.empty();
-    })) << pty_screen::dump(session.screen);
-    EXPECT_EQ(session.screen.row + 1, 20);
+    const auto score_row = static_cast<std::size_t>(board.score_row);
+    ASSERT_EQ(score_row, top.size() + 2 * pty_board::SIZE + 1) << pty_screen::dump(session.screen);
+    EXPECT_EQ(rows[score_row - 1], "Machines Point: 0 Players Point: 0");
+    EXPECT_TRUE(std::all_of(rows.begin() + static_cast<std::ptrdiff_t>(score_row), rows.end(),
+                            [](const std::string& r) { return r.empty(); }))
+        << pty_screen::dump(session.screen);
+    EXPECT_EQ(session.screen.row + 1, board.score_row + 1);
     EXPECT_EQ(session.screen.col + 1, 1);
 }
 
@@ -129,12 +132,23 @@ void expect_refusals(pty_session::Session& session, const Board& board,
 TEST_F(WindowsGameUnderWine, PlaysRefusesAndQuitsAsOnAUnixTerminal) {
     const std::optional<Board> board = start_under_wine(session, Input::terminal);
     ASSERT_TRUE(board);
-    expect_first_screen(session);
+    ASSERT_EQ(pty_board::top_rows(80).size(), 6u); // the 95-character line goes on in the next row
+    expect_first_screen(session, *board);
     expect_refusals(session, *board, REFUSED_KEYS);
     const std::optional<Board> after = move_and_reply(session, *board);
     ASSERT_TRUE(after);
     expect_refusals(session, *after, CTRL_C);
     pty_play::quit(session, *after);
+}
+
+// The first line is 65 characters long: in a window of 65 columns the console's own column,
+// read from the window, ends the row, and the line end leaves an empty row after it.
+TEST_F(WindowsGameUnderWine, ALineAsWideAsTheWindowLeavesAnEmptyRow) {
+    constexpr int WIDTH = 65;
+    const std::optional<Board> board = start_under_wine(session, Input::terminal, WIDTH);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(pty_screen::row(session.screen, 2), "") << pty_screen::dump(session.screen);
+    expect_first_screen(session, *board);
 }
 
 // Standard input a pipe: its bytes go through the key decoder, and its end ends the program
