@@ -1,5 +1,5 @@
-// What the game needs of its text console. One implementation drives a real terminal;
-// tests link a scripted one with a virtual screen in its place.
+// What the game needs of its text console. One implementation drives a real Unix terminal,
+// another the Windows console; tests link a scripted one with a virtual screen in its place.
 #pragma once
 
 #include <cstdint>
