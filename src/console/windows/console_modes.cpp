@@ -11,6 +11,8 @@ namespace {
 // turn keys into escape sequences.
 constexpr DWORD NOT_IN_SINGLE_KEY_MODE =
     ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
+// Size events, so that the column kept by the program wraps at the buffer's new width.
+constexpr DWORD SINGLE_KEY_INPUT_EXTRA = ENABLE_WINDOW_INPUT;
 // Line ends processed, and no wrap of the console's own: the column kept by the program ends
 // each row, and a second wrap would leave an empty row after every full one.
 constexpr DWORD SINGLE_KEY_OUTPUT = ENABLE_PROCESSED_OUTPUT;
@@ -45,7 +47,8 @@ bool input_is_console() {
 void enter_single_key_mode() {
     modes.changed = true;
     if (modes.input_is_console &&
-        !SetConsoleMode(modes.input, modes.input_at_start & ~NOT_IN_SINGLE_KEY_MODE)) {
+        !SetConsoleMode(modes.input, (modes.input_at_start & ~NOT_IN_SINGLE_KEY_MODE) |
+                                         SINGLE_KEY_INPUT_EXTRA)) {
         fatal_system_error("cannot set up the console's input", GetLastError());
     }
     if (modes.output_is_console && !SetConsoleMode(modes.output, SINGLE_KEY_OUTPUT)) {
