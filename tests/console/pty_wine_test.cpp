@@ -80,6 +80,8 @@ void expect_first_screen(const pty_session::Session& session, const Board& board
         << pty_screen::dump(session.screen);
     EXPECT_EQ(session.screen.row + 1, board.score_row + 1);
     EXPECT_EQ(session.screen.col + 1, 1);
+    // Everything wine's console sent is understood by the virtual terminal.
+    EXPECT_TRUE(session.screen.unknown.empty()) << pty_screen::dump(session.screen);
 }
 
 // Presses the first valid row and waits for the machine's reply: the player's number and the
