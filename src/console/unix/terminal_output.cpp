@@ -20,13 +20,10 @@ namespace {
 constexpr char LOG_LINE_END = '\n';
 // Far more than a screen holds: a repaint writes only the rows that are still on it.
 constexpr std::size_t LOG_CAPACITY = 32 * 1024;
-constexpr std::size_t PENDING_CAPACITY = 4096;
 
 struct Output {
     WindowSize window{80, 25, false};
-    wrap::Column column;
-    std::array<char, PENDING_CAPACITY> pending{};
-    std::size_t pending_size = 0;
+    wrap::Output text;
     // What the game wrote since the last clear: its characters, each line end as '\n'.
     std::array<char, LOG_CAPACITY> log{};
     std::size_t log_size = 0;
@@ -42,55 +39,6 @@ void wait_until_writable() {
         }
         exit_if_ending();
     }
-}
-
-void write_out(const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(STDOUT_FILENO, data, size);
-        if (written > 0) {
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            exit_if_ending();
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            wait_until_writable();
-        } else {
-            fatal_system_error("cannot write to standard output", written < 0 ? errno : EIO);
-        }
-    }
-}
-
-void send_pending() {
-    write_out(out.pending.data(), out.pending_size);
-    out.pending_size = 0;
-}
-
-void emit(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (out.pending_size == out.pending.size()) {
-            send_pending();
-        }
-        out.pending[out.pending_size++] = c;
-    }
-}
-
-void emit_line_end() {
-    emit(wrap::LINE_END);
-    wrap::row_ended(out.column);
-}
-
-// The terminal would hold the cursor in the last column until the next character; the
-// console's window moves on at once, so it ends the row itself.
-void emit_char(char c) {
-    emit(std::string_view(&c, 1));
-    if (wrap::put_fills_row(out.column)) {
-        emit_line_end();
-    }
-}
-
-void emit_clear() {
-    emit(wrap::HOME_AND_CLEAR);
-    wrap::row_ended(out.column);
 }
 
 // Makes room by forgetting the oldest line, or, within one endless line, its oldest rows.
@@ -142,27 +90,48 @@ std::size_t first_visible() {
 
 void set_window_size(WindowSize size) {
     out.window = size;
-    wrap::set_width(out.column, size.columns);
+    wrap::set_width(out.text, size.columns);
 }
 
 void repaint() {
     if (!out.window.on_terminal) {
         return; // a file or a pipe keeps what it was given
     }
-    emit_clear();
+    wrap::add_clear(out.text);
     for (std::size_t i = first_visible(); i < out.log_size; ++i) {
         if (out.log[i] == LOG_LINE_END) {
-            emit_line_end();
+            wrap::add_line_end(out.text);
         } else {
-            emit_char(out.log[i]);
+            wrap::add_char(out.text, out.log[i]);
         }
     }
-    send_pending();
+    wrap::send(out.text);
 }
 
 } // namespace console::terminal
 
 namespace console {
+
+namespace wrap {
+
+void write_out(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(STDOUT_FILENO, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            terminal::exit_if_ending();
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            terminal::wait_until_writable();
+        } else {
+            terminal::fatal_system_error("cannot write to standard output",
+                                         written < 0 ? errno : EIO);
+        }
+    }
+}
+
+} // namespace wrap
 
 namespace detail {
 
@@ -170,12 +139,12 @@ void put_chars(std::string_view chars) {
     for (const char given : chars) {
         const char c = wrap::printable(given);
         terminal::log_char(c);
-        terminal::emit_char(c);
+        wrap::add_char(terminal::out.text, c);
     }
 }
 
 void flush_output() {
-    terminal::send_pending();
+    wrap::send(terminal::out.text);
     terminal::act_on_signals();
 }
 
@@ -183,13 +152,13 @@ void flush_output() {
 
 void clear_screen() {
     terminal::out.log_size = 0;
-    terminal::emit_clear();
+    wrap::add_clear(terminal::out.text);
     detail::flush_output();
 }
 
 void end_line() {
     terminal::log_char(terminal::LOG_LINE_END);
-    terminal::emit_line_end();
+    wrap::add_line_end(terminal::out.text);
     detail::flush_output();
 }
 
