@@ -45,9 +45,10 @@ bool wait_for_raw_terminal(pty_session::Session& session) {
     return true;
 }
 
-std::optional<Board> start_under_wine(pty_session::Session& session, Input input, int width = 80) {
-    pty_session::start(session, under_wine(input, width));
-    if (input == Input::terminal && !wait_for_raw_terminal(session)) {
+std::optional<Board> start_under_wine(pty_session::Session& session,
+                                      const pty_session::Options& chosen) {
+    pty_session::start(session, chosen);
+    if (chosen.input == Input::terminal && !wait_for_raw_terminal(session)) {
         ADD_FAILURE() << "wine's console never took the terminal\n"
                       << pty_session::describe_state(session);
         return std::nullopt;
@@ -132,7 +133,7 @@ void expect_refusals(pty_session::Session& session, const Board& board,
 }
 
 TEST_F(WindowsGameUnderWine, PlaysRefusesAndQuitsAsOnAUnixTerminal) {
-    const std::optional<Board> board = start_under_wine(session, Input::terminal);
+    const std::optional<Board> board = start_under_wine(session, under_wine());
     ASSERT_TRUE(board);
     ASSERT_EQ(pty_board::top_rows(80).size(), 6u); // the 95-character line goes on in the next row
     expect_first_screen(session, *board);
@@ -147,16 +148,29 @@ TEST_F(WindowsGameUnderWine, PlaysRefusesAndQuitsAsOnAUnixTerminal) {
 // read from the window, ends the row, and the line end leaves an empty row after it.
 TEST_F(WindowsGameUnderWine, ALineAsWideAsTheWindowLeavesAnEmptyRow) {
     constexpr int WIDTH = 65;
-    const std::optional<Board> board = start_under_wine(session, Input::terminal, WIDTH);
+    const std::optional<Board> board =
+        start_under_wine(session, under_wine(Input::terminal, WIDTH));
     ASSERT_TRUE(board);
     EXPECT_EQ(pty_screen::row(session.screen, 2), "") << pty_screen::dump(session.screen);
     expect_first_screen(session, *board);
 }
 
+// The console's own modes, watched from outside by a program that starts the game in the same
+// console: single-key input and no wrap of the console's own while the game runs, and the
+// modes and output code page as before once it has quit. The watcher ends with status 0 only
+// when all of them held.
+TEST_F(WindowsGameUnderWine, TheConsoleIsSetUpWhileTheGameRunsAndRestoredAfter) {
+    pty_session::Options chosen = under_wine();
+    chosen.program = CONSOLE_MODES_PROBE;
+    const std::optional<Board> board = start_under_wine(session, chosen);
+    ASSERT_TRUE(board);
+    pty_play::quit(session, *board);
+}
+
 // Standard input a pipe: its bytes go through the key decoder, and its end ends the program
 // with status 1 and a one-line report.
 TEST_F(WindowsGameUnderWine, InputFromAPipeIsDecodedAndItsEndIsFatal) {
-    const std::optional<Board> board = start_under_wine(session, Input::pipe);
+    const std::optional<Board> board = start_under_wine(session, under_wine(Input::pipe));
     ASSERT_TRUE(board);
     expect_refusals(session, *board, REFUSED_KEYS);
     const std::optional<Board> after = move_and_reply(session, *board);

@@ -1,0 +1,85 @@
+// Starts gridtake.exe, the program beside it, in the console it runs in, and watches that
+// console's modes from outside: while the game runs, single-key input and no wrap of the
+// console's own; once it has ended, the modes and output code page as they were before.
+// Exits with 0 when all held, or 1 with what did not on standard error.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr DWORD WAIT_MS = 60000;
+constexpr DWORD LOOK_AGAIN_MS = 10;
+constexpr DWORD SINGLE_KEY_OFF = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+
+struct Modes {
+    DWORD input = 0;
+    DWORD output = 0;
+    UINT code_page = 0;
+};
+
+Modes read_modes() {
+    Modes modes;
+    GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &modes.input);
+    GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &modes.output);
+    modes.code_page = GetConsoleOutputCP();
+    return modes;
+}
+
+std::string program_beside_this_one() {
+    std::string path(MAX_PATH, '\0');
+    path.resize(GetModuleFileNameA(nullptr, path.data(), MAX_PATH));
+    return path.substr(0, path.find_last_of("\\/") + 1) + "gridtake.exe";
+}
+
+int failed(const char* what, DWORD value) {
+    std::fprintf(stderr, "%s: %#lx\n", what, static_cast<unsigned long>(value));
+    return 1;
+}
+
+} // namespace
+
+int main() {
+    const Modes before = read_modes();
+    std::string program = program_beside_this_one();
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA(program.c_str(), nullptr, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &child)) {
+        return failed("cannot start gridtake.exe", GetLastError());
+    }
+    // The game is set up once it has changed both modes.
+    Modes running = read_modes();
+    for (DWORD waited = 0;
+         (running.input == before.input || running.output == before.output) && waited < WAIT_MS;
+         waited += LOOK_AGAIN_MS) {
+        Sleep(LOOK_AGAIN_MS);
+        running = read_modes();
+    }
+    if (WaitForSingleObject(child.hProcess, WAIT_MS) != WAIT_OBJECT_0) {
+        TerminateProcess(child.hProcess, 1);
+        return failed("gridtake.exe did not end", 0);
+    }
+    DWORD status = 0;
+    GetExitCodeProcess(child.hProcess, &status);
+    const Modes after = read_modes();
+    if (status != 0) {
+        return failed("gridtake.exe ended with", status);
+    }
+    if ((running.input & SINGLE_KEY_OFF) != 0) {
+        return failed("input mode while running", running.input);
+    }
+    if ((running.output & ENABLE_WRAP_AT_EOL_OUTPUT) != 0) {
+        return failed("output mode while running", running.output);
+    }
+    if (after.input != before.input || after.output != before.output ||
+        after.code_page != before.code_page) {
+        std::fprintf(stderr, "before: input %#lx output %#lx code page %u; after: %#lx %#lx %u\n",
+                     before.input, before.output, before.code_page, after.input, after.output,
+                     after.code_page);
+        return 1;
+    }
+    return 0;
+}
