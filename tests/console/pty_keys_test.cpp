@@ -62,9 +62,9 @@ const std::vector<SplitKey> SPLIT_KEYS = {
     {"F7, after an 8-bit CSI", "\x9b", "18~"},
 };
 
-// The split that terminals and their links give a key at worst, and the most it may take here
-// for the attempt to count: the program waits 50 ms for the rest of a key, and a writer that
-// the scheduler held back longer than that would prove nothing.
+// The gap in a key split as a slow link splits it, and the most the two writes may take for an
+// attempt to count: the program waits 50 ms for the rest of a key, and a split that the
+// scheduler stretched past that would prove nothing.
 constexpr milliseconds SPLIT{15};
 constexpr milliseconds SPLIT_AT_MOST{35};
 constexpr int SPLIT_ATTEMPTS = 5;
