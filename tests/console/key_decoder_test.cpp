@@ -626,8 +626,10 @@ TEST(KeyDecoder, ArbitraryBytesKeepTheTwoCodeForm) {
     const auto next_byte = [&state] {
         state = state * 1103515245U + 12345U;
         const auto roll = static_cast<uint8_t>(state >> 24);
-        // Mostly the bytes that sequences are made of, so that long ones are tried.
-        constexpr std::string_view OFTEN = "\x1b[O;0123~$^@ABCDPHFa\x80\xc3\xe2";
+        // Mostly the bytes that sequences are made of, so that long ones are tried: strings,
+        // mouse reports and 8-bit introducers among them.
+        constexpr std::string_view OFTEN =
+            "\x1b[O;0123~$^@ABCDPHFaM]_\\\x07\x80\x9b\x9c\xc2\xc3\xe2";
         return roll < 160 ? static_cast<uint8_t>(OFTEN[roll % OFTEN.size()])
                           : static_cast<uint8_t>(state >> 16);
     };
