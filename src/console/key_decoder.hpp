@@ -8,10 +8,11 @@
 //   Shift, Ctrl or Alt were held with it: the xterm, VT220, rxvt, screen, tmux and Linux
 //   console forms, CSI (ESC [) and SS3 (ESC O), with or without modifier parameters (ESC [ 1 ; 5
 //   A), with rxvt's $ ^ @ finals for Shift, Ctrl and both, and with Escape before them for Alt.
-//   Where terminals disagree, the key a user of the terminal that sends it pressed wins:
-//   ESC [ 23 ~ and ESC [ 24 ~ are F11 and F12, though rxvt and the Linux console also send them
-//   for Shift+F1 and Shift+F2, and ESC [ 25 ~ to ESC [ 34 ~ (without 27 and 30) are F3 to F10,
-//   which those two terminals send for Shift+F3 to Shift+F10 (and call F13 to F20).
+//   Where terminals give the same bytes to different keys, they read as the key that the user
+//   pressed on the terminals that send them: ESC [ 23 ~ and ESC [ 24 ~ are F11 and F12 (which
+//   rxvt and the Linux console also send for Shift+F1 and Shift+F2), and ESC [ n ~ for n = 25,
+//   26, 28, 29 and 31 to 34 are F3 to F10, sent by those two for Shift+F3 to Shift+F10 (their
+//   terminal descriptions call them F13 to F20, as a VT220 keyboard has them).
 // - NUL (Ctrl+Space, Ctrl+@) gives 0 and then 3, so that a 0 is always followed by a second code.
 // - The keypad in application mode gives the digits, signs and Enter it is labelled with, and
 //   27 with Alt, as the same keys do in normal mode.
