@@ -1,7 +1,9 @@
 // Fuzzes the key decoder. The input is read as a list of pieces, each chosen by one byte: raw
 // bytes and pauses, which may fall anywhere in a key, and whole keys of each kind the decoder
 // knows (plain characters, CSI and SS3 sequences, the Linux console's F1..F5, Escape before a
-// byte, characters beyond ASCII), each fed after a pause so that its codes are its own.
+// byte, characters beyond ASCII, control strings, X10 mouse reports), each fed after a pause so
+// that its codes are its own. Sequences come with every introducer: ESC and a byte, the 8-bit
+// control raw or as UTF-8, and each of those with Escape before it for Alt.
 //
 // Always: every code is taken before the next byte, a 0 is always followed at once by a
 // second code of the key table, the queue never fills (so no code was dropped), a pause ends
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key_decoder.hpp"
@@ -23,6 +26,10 @@ namespace keys = console::keys;
 using Codes = std::vector<uint8_t>;
 
 constexpr uint8_t ESC = 0x1b;
+constexpr uint8_t BEL = 0x07;
+constexpr uint8_t ST = 0x9c;
+constexpr uint8_t C1_UTF8_LEAD = 0xc2;
+constexpr uint8_t C1_OFFSET = 0x40;
 
 struct Input {
     const uint8_t* data;
@@ -157,30 +164,84 @@ void plain_key(Run& run, Input& input) {
     expect(codes == wanted, "a plain key gave other codes", {byte}, codes);
 }
 
-// ESC [ or ESC O, parameter bytes (more than the decoder keeps, at times), then a final byte.
-Codes sequence_bytes(Input& input, uint8_t introducer) {
-    Codes bytes{ESC, introducer};
+// How a sequence was introduced, and whether Escape came before it for Alt.
+struct Introducer {
+    Codes bytes;
+    bool alt = false;
+    bool eight_bit = false; // raw, not as UTF-8
+    bool utf8 = false;
+};
+
+Introducer seven_bit(uint8_t byte) {
+    return {{ESC, byte}};
+}
+
+// ESC and `byte`, or the 8-bit control of the same meaning raw or as UTF-8, with Escape before
+// it or not. ESC ESC and the byte is Alt only for CSI and SS3 (`escape_escape`); for the others
+// it is Escape and then the sequence.
+Introducer any_introducer(Input& input, uint8_t byte, bool escape_escape) {
+    const auto c1 = static_cast<uint8_t>(byte + C1_OFFSET);
+    switch (take(input) % (escape_escape ? 6 : 5)) {
+    case 0:
+        return seven_bit(byte);
+    case 1:
+        return {{c1}, false, true, false};
+    case 2:
+        return {{C1_UTF8_LEAD, c1}, false, false, true};
+    case 3:
+        return {{ESC, c1}, true, true, false};
+    case 4:
+        return {{ESC, C1_UTF8_LEAD, c1}, true, false, true};
+    default:
+        return {{ESC, ESC, byte}, true};
+    }
+}
+
+bool only_digits(const Codes& bytes, std::size_t from) {
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        if (bytes[i] < '0' || bytes[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Sequence {
+    Codes bytes;
+    bool bare; // no parameter or intermediate byte before the final one
+};
+
+// The introducer, parameter bytes (more than the decoder keeps, at times), then a final byte.
+Sequence sequence_bytes(Input& input, const Introducer& introducer, bool csi) {
+    Codes bytes = introducer.bytes;
+    const std::size_t start = bytes.size();
     const int parameters = take(input) % 20;
     for (int i = 0; i < parameters; ++i) {
         bytes.push_back(static_cast<uint8_t>(0x30 + take(input) % 16));
     }
-    // Intermediate bytes, but not '$', which ends rxvt's CSI forms such as ESC [ 2 $.
+    // Intermediate bytes, but not a '$' right after one number, which ends rxvt's CSI forms
+    // such as ESC [ 2 $.
+    const bool one_number = csi && bytes.size() > start &&
+                            bytes.size() - start <= keys::MAX_PARAMETER_BYTES &&
+                            only_digits(bytes, start);
     const int intermediates = take(input) % 3;
     for (int i = 0; i < intermediates; ++i) {
         const auto byte = static_cast<uint8_t>(0x20 + take(input) % 16);
-        bytes.push_back(byte == '$' ? ' ' : byte);
+        bytes.push_back(byte == '$' && i == 0 && one_number ? ' ' : byte);
     }
+    const bool bare = bytes.size() == start;
     auto final_byte = static_cast<uint8_t>(0x40 + take(input) % 63);
-    // ESC [ [ opens the Linux console's form, tried on its own below.
-    if (introducer == '[' && bytes.size() == 2 && final_byte == '[') {
+    // A bare ESC [ [ opens the Linux console's form, and ESC [ M a mouse report: both tried on
+    // their own below.
+    if (csi && bare && (final_byte == '[' || final_byte == 'M')) {
         final_byte = ']';
     }
     bytes.push_back(final_byte);
-    return bytes;
+    return {bytes, bare};
 }
 
-void csi_key(Run& run, Input& input) {
-    const Codes bytes = sequence_bytes(input, '[');
+void csi_key(Run& run, Input& input, const Introducer& introducer) {
+    const Codes bytes = sequence_bytes(input, introducer, true).bytes;
     const Codes codes = feed_key(run, bytes, false);
     expect(is_escape_or_named(codes), "a CSI sequence gave other codes", bytes, codes);
 }
@@ -193,12 +254,59 @@ uint8_t keypad_character(uint8_t final_byte) {
     return at == std::string_view::npos ? 0 : static_cast<uint8_t>(CHARACTERS[at]);
 }
 
-void ss3_key(Run& run, Input& input) {
-    const Codes bytes = sequence_bytes(input, 'O');
+// A keypad key gives its character, but 27 with Alt, as Alt with any character does.
+void ss3_key(Run& run, Input& input, const Introducer& introducer) {
+    const Sequence sequence = sequence_bytes(input, introducer, false);
+    const Codes codes = feed_key(run, sequence.bytes, false);
+    const uint8_t character = sequence.bare ? keypad_character(sequence.bytes.back()) : 0;
+    const Codes keypad = introducer.alt ? Codes{ESC} : Codes{character};
+    expect(is_escape_or_named(codes) || (character != 0 && codes == keypad),
+           "an SS3 sequence gave other codes", sequence.bytes, codes);
+}
+
+// ESC [ M and three bytes of any value: one key.
+void mouse_report(Run& run, Input& input) {
+    Codes bytes = any_introducer(input, '[', true).bytes;
+    bytes.push_back('M');
+    for (int i = 0; i < 3; ++i) {
+        bytes.push_back(take(input));
+    }
     const Codes codes = feed_key(run, bytes, false);
-    const uint8_t character = bytes.size() == 3 ? keypad_character(bytes[2]) : 0;
-    expect(is_escape_or_named(codes) || (character != 0 && codes == Codes{character}),
-           "an SS3 sequence gave other codes", bytes, codes);
+    expect(codes == Codes{ESC}, "a mouse report gave other codes", bytes, codes);
+}
+
+// A byte inside a control string that does not end it: anything but BEL, Escape and the ST of
+// the introducer's form.
+uint8_t string_byte(Input& input, const Introducer& introducer, const Codes& bytes) {
+    const uint8_t byte = take(input);
+    const bool ends = byte == BEL || byte == ESC || (byte == ST && introducer.eight_bit) ||
+                      (byte == ST && introducer.utf8 && bytes.back() == C1_UTF8_LEAD);
+    return ends ? 'x' : byte;
+}
+
+// DCS, SOS, OSC, PM or APC, any bytes, then BEL, ST or nothing (the pause ends it): one key.
+void control_string(Run& run, Input& input) {
+    constexpr std::string_view OPENERS = "PX]^_";
+    const auto opener = static_cast<uint8_t>(OPENERS[take(input) % OPENERS.size()]);
+    const Introducer introducer = any_introducer(input, opener, false);
+    Codes bytes = introducer.bytes;
+    const int length = take(input) % 24;
+    for (int i = 0; i < length; ++i) {
+        bytes.push_back(string_byte(input, introducer, bytes));
+    }
+    const uint8_t end = take(input) % 4;
+    if (end == 0 || (end == 1 && !introducer.eight_bit && !introducer.utf8)) {
+        bytes.push_back(BEL);
+    } else if (end == 1) {
+        if (introducer.utf8) {
+            bytes.push_back(C1_UTF8_LEAD);
+        }
+        bytes.push_back(ST);
+    } else if (end == 2) {
+        bytes.insert(bytes.end(), {ESC, '\\'});
+    }
+    const Codes codes = feed_key(run, bytes, end == 3);
+    expect(codes == Codes{ESC}, "a control string gave other codes", bytes, codes);
 }
 
 void linux_function_key(Run& run, Input& input) {
@@ -220,7 +328,7 @@ void non_ascii_key(Run& run, Input& input) {
     uint32_t point = take(input);
     point = point << 8 | take(input);
     point = point << 8 | take(input);
-    point = 0x80 + point % (0x110000 - 0x80);
+    point = 0xa0 + point % (0x110000 - 0xa0); // U+0080..U+009F are the 8-bit controls
     if (point >= 0xd800 && point <= 0xdfff) {
         point -= 0x800; // no surrogates
     }
@@ -248,6 +356,25 @@ void raw_bytes(Run& run, Input& input, uint8_t selector) {
     }
 }
 
+// The pieces that selectors from 0x80 up choose; those below keep the meaning that the seeds
+// were written for.
+void newer_piece(Run& run, Input& input, uint8_t selector) {
+    switch (selector % 4) {
+    case 0:
+        csi_key(run, input, any_introducer(input, '[', true));
+        break;
+    case 1:
+        ss3_key(run, input, any_introducer(input, 'O', true));
+        break;
+    case 2:
+        mouse_report(run, input);
+        break;
+    default:
+        control_string(run, input);
+        break;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -255,6 +382,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Run run;
     while (input.next < input.size) {
         const uint8_t selector = take(input);
+        if (selector >= 0x80) {
+            newer_piece(run, input, selector);
+            continue;
+        }
         switch (selector % 8) {
         case 0:
             raw_bytes(run, input, selector);
@@ -266,10 +397,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             plain_key(run, input);
             break;
         case 3:
-            csi_key(run, input);
+            csi_key(run, input, seven_bit('['));
             break;
         case 4:
-            ss3_key(run, input);
+            ss3_key(run, input, seven_bit('O'));
             break;
         case 5:
             linux_function_key(run, input);

@@ -5,6 +5,11 @@ namespace console::keys {
 namespace {
 
 constexpr uint8_t ESC = 0x1b;
+constexpr uint8_t BEL = 0x07;
+constexpr uint8_t ST = 0x9c;           // the 8-bit string terminator
+constexpr uint8_t C1_UTF8_LEAD = 0xc2; // U+0080..U+00BF, the 8-bit controls among them
+constexpr uint8_t C1_OFFSET = 0x40;    // between an 8-bit control and its ESC form
+constexpr uint8_t MOUSE_REPORT_BYTES = 3;
 constexpr int NO_NUMBER = -1;
 constexpr int NUMBER_CAP = 10000; // far above any key's number; keeps the parse from overflowing
 
@@ -20,8 +25,29 @@ void push_key(KeyDecoder& d, uint8_t second) {
     push(d, second);
 }
 
-void begin(KeyDecoder& d, DecodeState state) {
+// What an introducer opens: ESC and `b`, or the 8-bit control `b`; ground when it opens
+// nothing.
+DecodeState opened_by(uint8_t b) {
+    switch (b >= 0x80 && b < 0xa0 ? static_cast<uint8_t>(b - C1_OFFSET) : b) {
+    case '[':
+        return DecodeState::csi;
+    case 'O':
+        return DecodeState::ss3;
+    case 'P':
+    case 'X':
+    case ']':
+    case '^':
+    case '_':
+        return DecodeState::control_string;
+    default:
+        return DecodeState::ground;
+    }
+}
+
+void open_sequence(KeyDecoder& d, DecodeState state, IntroducerForm form, bool alt) {
     d.state = state;
+    d.form = form;
+    d.alt = alt;
     d.parameter_count = 0;
     d.parameters_overflowed = false;
 }
@@ -65,42 +91,30 @@ int first_number(const KeyDecoder& d, int fallback) {
     return number;
 }
 
-// ESC [ n ~ (and rxvt's $ ^ @ for Shift, Ctrl, Ctrl+Shift).
+// The second code of the function key Fn.
+constexpr uint8_t function_key(int n) {
+    return n <= 10 ? static_cast<uint8_t>(KEY_F1 + n - 1) : (n == 11 ? KEY_F11 : KEY_F12);
+}
+
+// The key of ESC [ n ~ (and of rxvt's $ ^ @ for Shift, Ctrl, Ctrl+Shift) for each n, 0 for none.
+// 7 and 8 are rxvt's Home and End; 25 to 34 are the Shift+F3 to F10 of rxvt and the Linux
+// console, numbered like the F13 to F20 of a VT220 keyboard.
+constexpr std::array<uint8_t, 35> NUMBERED_KEYS = {
+    // 0 to 9
+    0, KEY_HOME, KEY_INSERT, KEY_DELETE, KEY_END, KEY_PAGE_UP, KEY_PAGE_DOWN, KEY_HOME, KEY_END, 0,
+    // 10 to 19
+    0, function_key(1), function_key(2), function_key(3), function_key(4), function_key(5), 0,
+    function_key(6), function_key(7), function_key(8),
+    // 20 to 29
+    function_key(9), function_key(10), 0, function_key(11), function_key(12), function_key(3),
+    function_key(4), 0, function_key(5), function_key(6),
+    // 30 to 34
+    0, function_key(7), function_key(8), function_key(9), function_key(10)};
+
 uint8_t numbered_key(int number) {
-    switch (number) {
-    case 1:
-    case 7:
-        return KEY_HOME;
-    case 2:
-        return KEY_INSERT;
-    case 3:
-        return KEY_DELETE;
-    case 4:
-    case 8:
-        return KEY_END;
-    case 5:
-        return KEY_PAGE_UP;
-    case 6:
-        return KEY_PAGE_DOWN;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-        return static_cast<uint8_t>(KEY_F1 + (number - 11));
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-        return static_cast<uint8_t>(KEY_F1 + 5 + (number - 17));
-    case 23:
-        return KEY_F11;
-    case 24:
-        return KEY_F12;
-    default:
-        return 0;
-    }
+    return number >= 0 && number < static_cast<int>(NUMBERED_KEYS.size())
+               ? NUMBERED_KEYS[static_cast<std::size_t>(number)]
+               : 0;
 }
 
 // ESC [ x and ESC O x; the lower-case arrows are rxvt's with Shift (CSI) or Ctrl (SS3).
@@ -173,7 +187,7 @@ void finish_csi(KeyDecoder& d, uint8_t final_byte) {
 void finish_ss3(KeyDecoder& d, uint8_t final_byte) {
     const uint8_t character = keypad_character(final_byte);
     if (character != 0 && d.parameter_count == 0) {
-        push(d, character);
+        push(d, d.alt ? ESCAPE_CODE : character); // Alt with a keypad key, as in normal mode
         d.state = DecodeState::ground;
     } else if (first_number(d, 1) == NO_NUMBER) {
         finish_unnamed(d);
@@ -182,9 +196,22 @@ void finish_ss3(KeyDecoder& d, uint8_t final_byte) {
     }
 }
 
+void begin_character(KeyDecoder& d, uint8_t lead, bool alt) {
+    d.state = DecodeState::utf8;
+    d.bytes_left = lead < 0xe0 ? 1 : (lead < 0xf0 ? 2 : 3);
+    d.utf8_lead = lead;
+    d.alt = alt;
+}
+
+bool is_utf8_lead(uint8_t b) {
+    return b >= C1_UTF8_LEAD && b <= 0xf4;
+}
+
 void decode_ground(KeyDecoder& d, uint8_t b) {
     if (b == ESC) {
         d.state = DecodeState::escape;
+    } else if (b >= 0x80 && opened_by(b) != DecodeState::ground) {
+        open_sequence(d, opened_by(b), IntroducerForm::raw, false);
     } else if (b == 0) {
         push_key(d, KEY_NUL);
     } else if (b == '\n') {
@@ -193,10 +220,8 @@ void decode_ground(KeyDecoder& d, uint8_t b) {
         push(d, BACKSPACE_CODE);
     } else if (b < 0x80) {
         push(d, b);
-    } else if (b >= 0xc2 && b <= 0xf4) {
-        d.state = DecodeState::utf8;
-        d.utf8_bytes_left = b < 0xe0 ? 1 : (b < 0xf0 ? 2 : 3);
-        d.utf8_after_escape = false;
+    } else if (is_utf8_lead(b)) {
+        begin_character(d, b, false);
     } else {
         push(d, NON_ASCII_CODE); // a stray continuation byte, or one never used in UTF-8
     }
@@ -218,28 +243,24 @@ void store_parameter(KeyDecoder& d, uint8_t b) {
 }
 
 void decode_escape(KeyDecoder& d, uint8_t b) {
-    if (b == '[') {
-        begin(d, DecodeState::csi);
-    } else if (b == 'O') {
-        begin(d, DecodeState::ss3);
+    if (opened_by(b) != DecodeState::ground) {
+        // ESC before an 8-bit introducer is Alt with the key it begins.
+        const bool raw = b >= 0x80;
+        open_sequence(d, opened_by(b), raw ? IntroducerForm::raw : IntroducerForm::escape, raw);
     } else if (b == ESC) {
         d.state = DecodeState::escape_escape;
     } else if (b >= 0x20 && b <= 0x2f) {
         d.state = DecodeState::escape_intermediate;
-    } else if (b >= 0xc2 && b <= 0xf4) {
-        d.state = DecodeState::utf8;
-        d.utf8_bytes_left = b < 0xe0 ? 1 : (b < 0xf0 ? 2 : 3);
-        d.utf8_after_escape = true;
+    } else if (is_utf8_lead(b)) {
+        begin_character(d, b, true);
     } else {
         finish_unnamed(d); // Alt with a key of one byte
     }
 }
 
 void decode_escape_escape(KeyDecoder& d, uint8_t b) {
-    if (b == '[') {
-        begin(d, DecodeState::csi);
-    } else if (b == 'O') {
-        begin(d, DecodeState::ss3);
+    if (b == '[' || b == 'O') {
+        open_sequence(d, opened_by(b), IntroducerForm::escape, true);
     } else {
         // The first Escape was a key of its own; the second goes on as a fresh one.
         push(d, ESCAPE_CODE);
@@ -258,13 +279,28 @@ void decode_intermediate(KeyDecoder& d, uint8_t b) {
     }
 }
 
+// Parameters that are one number, as in rxvt's ESC [ 2 $, and not the start of a sequence
+// with '$' among its intermediate bytes, as in ESC [ 1 ; 2 $ y.
+bool one_number(const KeyDecoder& d) {
+    for (uint8_t i = 0; i < d.parameter_count; ++i) {
+        if (d.parameters[i] < '0' || d.parameters[i] > '9') {
+            return false;
+        }
+    }
+    return d.parameter_count > 0 && !d.parameters_overflowed;
+}
+
 void decode_csi(KeyDecoder& d, uint8_t b) {
-    if (b == '[' && d.parameter_count == 0 && !d.parameters_overflowed) {
+    const bool no_parameters = d.parameter_count == 0 && !d.parameters_overflowed;
+    if (b == '[' && no_parameters) {
         d.state = DecodeState::csi_bracket;
+    } else if (b == 'M' && no_parameters) {
+        d.state = DecodeState::mouse;
+        d.bytes_left = MOUSE_REPORT_BYTES;
     } else if (b >= 0x40 && b <= 0x7e) {
         finish_csi(d, b);
-    } else if (b == '$' && d.parameter_count > 0) {
-        finish_csi(d, b); // rxvt's Shift form, ESC [ 2 $
+    } else if (b == '$' && one_number(d)) {
+        finish_csi(d, b); // rxvt's Shift form
     } else if (b >= 0x20 && b <= 0x3f) {
         store_parameter(d, b);
     } else {
@@ -292,8 +328,42 @@ void decode_ss3(KeyDecoder& d, uint8_t b) {
     }
 }
 
+void decode_mouse(KeyDecoder& d) {
+    if (--d.bytes_left == 0) {
+        finish_unnamed(d);
+    }
+}
+
+void decode_string(KeyDecoder& d, uint8_t b) {
+    if (b == BEL || (b == ST && d.form == IntroducerForm::raw)) {
+        finish_unnamed(d);
+    } else if (b == ESC) {
+        d.state = DecodeState::string_escape;
+    } else if (b == C1_UTF8_LEAD && d.form == IntroducerForm::utf8) {
+        d.state = DecodeState::string_c2;
+    }
+}
+
+void decode_string_escape(KeyDecoder& d, uint8_t b) {
+    finish_unnamed(d);
+    if (b != '\\') {
+        // Not ST: the string was cut short, and the Escape begins the next key.
+        d.state = DecodeState::escape;
+        decode_escape(d, b);
+    }
+}
+
+void decode_string_c2(KeyDecoder& d, uint8_t b) {
+    if (b == ST) {
+        finish_unnamed(d);
+    } else {
+        d.state = DecodeState::control_string;
+        decode_string(d, b);
+    }
+}
+
 void finish_character(KeyDecoder& d) {
-    push(d, d.utf8_after_escape ? ESCAPE_CODE : NON_ASCII_CODE);
+    push(d, d.alt ? ESCAPE_CODE : NON_ASCII_CODE);
     d.state = DecodeState::ground;
 }
 
@@ -301,40 +371,63 @@ void decode_utf8(KeyDecoder& d, uint8_t b) {
     if (b < 0x80 || b > 0xbf) {
         finish_character(d); // cut short: what came is one key
         decode_ground(d, b);
-    } else if (--d.utf8_bytes_left == 0) {
+    } else if (d.utf8_lead == C1_UTF8_LEAD && opened_by(b) != DecodeState::ground) {
+        open_sequence(d, opened_by(b), IntroducerForm::utf8, d.alt); // an 8-bit introducer as UTF-8
+    } else if (--d.bytes_left == 0) {
         finish_character(d);
+    }
+}
+
+void decode(KeyDecoder& d, uint8_t b) {
+    switch (d.state) {
+    case DecodeState::ground:
+        decode_ground(d, b);
+        break;
+    case DecodeState::escape:
+        decode_escape(d, b);
+        break;
+    case DecodeState::escape_escape:
+        decode_escape_escape(d, b);
+        break;
+    case DecodeState::escape_intermediate:
+        decode_intermediate(d, b);
+        break;
+    case DecodeState::csi:
+        decode_csi(d, b);
+        break;
+    case DecodeState::csi_bracket:
+        decode_csi_bracket(d, b);
+        break;
+    case DecodeState::ss3:
+        decode_ss3(d, b);
+        break;
+    case DecodeState::control_string:
+        decode_string(d, b);
+        break;
+    case DecodeState::string_escape:
+        decode_string_escape(d, b);
+        break;
+    case DecodeState::string_c2:
+        decode_string_c2(d, b);
+        break;
+    case DecodeState::mouse:
+        decode_mouse(d);
+        break;
+    case DecodeState::utf8:
+        decode_utf8(d, b);
+        break;
     }
 }
 
 } // namespace
 
 void feed_byte(KeyDecoder& decoder, uint8_t byte) {
-    switch (decoder.state) {
-    case DecodeState::ground:
-        decode_ground(decoder, byte);
-        break;
-    case DecodeState::escape:
-        decode_escape(decoder, byte);
-        break;
-    case DecodeState::escape_escape:
-        decode_escape_escape(decoder, byte);
-        break;
-    case DecodeState::escape_intermediate:
-        decode_intermediate(decoder, byte);
-        break;
-    case DecodeState::csi:
-        decode_csi(decoder, byte);
-        break;
-    case DecodeState::csi_bracket:
-        decode_csi_bracket(decoder, byte);
-        break;
-    case DecodeState::ss3:
-        decode_ss3(decoder, byte);
-        break;
-    case DecodeState::utf8:
-        decode_utf8(decoder, byte);
-        break;
+    if (decoder.state == DecodeState::ground) {
+        decoder.sequence_length = 1; // this byte may begin one
+    } else if (++decoder.sequence_length > MAX_SEQUENCE_BYTES) {
+        finish_unnamed(decoder); // too long to be a key: cut, and the byte begins the next
     }
+    decode(decoder, byte);
 }
 
 void feed_timeout(KeyDecoder& decoder) {

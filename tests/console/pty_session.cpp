@@ -84,7 +84,7 @@ struct ChildFds {
     int status; // the shell's report pipe
 };
 
-[[noreturn]] void exec_program(const ChildFds& fds, const Options& options) {
+[[noreturn]] void exec_program(const ChildFds& fds, char* const* argv) {
     // The foreground job of the terminal, in a process group of its own. SIGTTOU is ignored
     // for the hand-over, since the new group is still in the background when it asks.
     setpgid(0, 0);
@@ -103,19 +103,13 @@ struct ChildFds {
     if (dup2(fds.input, 0) < 0 || dup2(fds.output, 1) < 0 || dup2(fds.error, 2) < 0) {
         _exit(126);
     }
-    const char* program = options.program.c_str();
-    if (options.emulator.empty()) {
-        execl(program, program, static_cast<char*>(nullptr));
-    } else {
-        const char* emulator = options.emulator.c_str();
-        execlp(emulator, emulator, program, static_cast<char*>(nullptr));
-    }
+    execvp(argv[0], argv); // an emulator is looked up in PATH
     constexpr std::string_view message = "the test could not start the program\n";
     [[maybe_unused]] const ssize_t ignored = write(2, message.data(), message.size());
     _exit(127);
 }
 
-[[noreturn]] void run_shell(const ChildFds& fds, const Options& options) {
+[[noreturn]] void run_shell(const ChildFds& fds, char* const* argv) {
     // A session of its own with the terminal as its controlling terminal, as a shell in a
     // terminal window has. It outlives a hang-up of the terminal, so that the test learns how
     // the program ended.
@@ -130,7 +124,7 @@ struct ChildFds {
     }
     if (child == 0) {
         close(fds.status);
-        exec_program(fds, options);
+        exec_program(fds, argv);
     }
     setpgid(child, child);
     // Only the program holds its standard error, so that its end shows when the program ends.
@@ -330,6 +324,17 @@ void start(Session& session, const Options& options) {
     session.status_pipe = status[0];
     session.error_pipe = error[0];
     session.input_pipe = input[1];
+    // The program's name and arguments for exec, made before the fork; the emulator first when
+    // the program runs under one.
+    std::vector<char*> argv;
+    if (!options.emulator.empty()) {
+        argv.push_back(const_cast<char*>(options.emulator.c_str()));
+    }
+    argv.push_back(const_cast<char*>(options.program.c_str()));
+    for (const std::string& argument : options.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
 
     session.shell = fork();
     if (session.shell < 0) {
@@ -342,7 +347,7 @@ void start(Session& session, const Options& options) {
         if (session.input_pipe >= 0) {
             close(session.input_pipe);
         }
-        run_shell(fds, options);
+        run_shell(fds, argv.data());
     }
     // Only the shell and the program keep the program's ends.
     for (const int fd : {status[1], error[1], input[0], output}) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pty_screen.hpp"
 
@@ -26,6 +27,7 @@ enum class Output { terminal, dev_full, closed_pipe };
 
 struct Options {
     std::string program;
+    std::vector<std::string> arguments; // after the program's name
     std::string emulator; // when set, what runs the program (wine for a Windows program)
     int width = 80;
     int height = 25;

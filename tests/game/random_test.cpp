@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/random.hpp"
+#include "game/random_draw.hpp"
 #include "game/random_seed.hpp"
 
 namespace {
@@ -67,6 +68,37 @@ TEST(RandomSource, HasNoModuloBiasForARangeThatDoesNotDivideTheWord) {
         low += gridtake::random_below(n) < (1u << 30) ? 1 : 0;
     }
     EXPECT_NEAR(low, DRAWS / 3, 900);
+}
+
+struct RejectionEdge {
+    uint32_t n;
+    uint32_t last_kept; // the highest draw kept: one below the largest multiple of n in 2^32
+    uint32_t its_result;
+};
+
+TEST(RandomSource, KeepsEveryDrawBelowTheRejectionLimitAndRejectsTheLimitItself) {
+    // Worked out by hand: 2^32 mod 30 = 16, 2^32 mod 3 * 2^30 = 2^30, 2^32 mod 2^31 + 1 =
+    // 2^31 - 1, and 2^32 mod 2^32 - 1 = 1.
+    const std::array<RejectionEdge, 5> edges{{
+        {30, 4294967279u, 29},
+        {5, 4294967294u, 4},
+        {3u << 30, 0xBFFFFFFFu, 0xBFFFFFFFu},
+        {(1u << 31) + 1, 1u << 31, 1u << 31},
+        {0xFFFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFEu},
+    }};
+    for (const RejectionEdge& edge : edges) {
+        SCOPED_TRACE(edge.n);
+        EXPECT_EQ(gridtake::draw_below(edge.last_kept, edge.n), edge.its_result);
+        EXPECT_EQ(gridtake::draw_below(edge.last_kept + 1, edge.n), std::nullopt);
+        EXPECT_EQ(gridtake::draw_below(0xFFFFFFFFu, edge.n), std::nullopt);
+        EXPECT_EQ(gridtake::draw_below(0, edge.n), 0u);
+    }
+    // When n divides 2^32 no draw is rejected, the highest included.
+    const std::array<std::array<uint32_t, 2>, 3> dividing{
+        {{1, 0}, {2, 1}, {1u << 31, 0x7FFFFFFFu}}};
+    for (const auto& [n, result] : dividing) {
+        EXPECT_EQ(gridtake::draw_below(0xFFFFFFFFu, n), result) << n;
+    }
 }
 
 } // namespace
