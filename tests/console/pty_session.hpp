@@ -28,11 +28,11 @@ enum class Output { terminal, dev_full, closed_pipe };
 struct Options {
     std::string program;
     std::vector<std::string> arguments; // after the program's name
-    std::string emulator; // when set, what runs the program (wine for a Windows program)
     int width = 80;
     int height = 25;
     Input input = Input::terminal;
     Output output = Output::terminal;
+    std::string emulator{}; // when set, what runs the program (wine for a Windows program)
 };
 
 enum class ChildState { running, stopped, exited, killed };

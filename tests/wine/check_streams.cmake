@@ -1,16 +1,18 @@
-# cmake "-D RUN=wine;..." -D PROGRAM=.../gridtake.exe -D WORK_DIR=... -P check_streams.cmake
+# cmake "-D RUN=wine;..." -D PROGRAM=.../gridtake.exe -D VERSION=x.y.z -D WORK_DIR=...
+#   -P check_streams.cmake
 # The Windows program with files for standard input and output, as from a script: the keys are
 # read as bytes, and the output is the same text, wrapped at 80 columns, as from a Unix
-# terminal. An input that ends before "q" and a valid row ends the program with status 1.
+# terminal. An input that ends before "q" and a valid row ends the program with status 1. The
+# command line is answered as on Unix, with Windows line ends.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# run(KEYS): runs the program on KEYS; sets status, and output and report (standard error) as
-# hexadecimal digits: a plain read would drop every carriage return.
+# run(KEYS [ARGUMENTS...]): runs the program on KEYS; sets status, and output and report
+# (standard error) as hexadecimal digits: a plain read would drop every carriage return.
 function(run keys)
   file(WRITE ${WORK_DIR}/keys "${keys}")
-  execute_process(COMMAND ${RUN} ${PROGRAM} INPUT_FILE ${WORK_DIR}/keys
+  execute_process(COMMAND ${RUN} ${PROGRAM} ${ARGN} INPUT_FILE ${WORK_DIR}/keys
     OUTPUT_FILE ${WORK_DIR}/output ERROR_FILE ${WORK_DIR}/report RESULT_VARIABLE status)
   file(READ ${WORK_DIR}/output output HEX)
   file(READ ${WORK_DIR}/report report HEX)
@@ -40,4 +42,14 @@ run("")
 string(HEX "gridtake: end of input\r\n" end_of_input)
 if(NOT status EQUAL 1 OR NOT report STREQUAL end_of_input)
   message(FATAL_ERROR "an empty input: status ${status}, standard error in ${WORK_DIR}/report")
+endif()
+
+run("" --version)
+string(HEX "gridtake ${VERSION}\r\n" version_line)
+if(NOT status EQUAL 0 OR NOT output STREQUAL version_line OR NOT report STREQUAL "")
+  message(FATAL_ERROR "--version: status ${status}, output in ${WORK_DIR}/output")
+endif()
+run("" --bogus)
+if(NOT status EQUAL 2 OR NOT output STREQUAL "" OR report STREQUAL "")
+  message(FATAL_ERROR "an unknown argument: status ${status}, standard error in ${WORK_DIR}/report")
 endif()
