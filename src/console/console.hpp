@@ -24,6 +24,10 @@ void end_line();
 // its second code on the next call.
 uint8_t read_key();
 
+// What --help says of this console after the game's own exit statuses: the ways in which the
+// console can end the program, and its keys beyond the game's. Lines of at most 79 columns.
+std::string_view usage_notes();
+
 // Ends the program at once: the console is restored, `report` goes to standard error as one
 // line and the exit status is 1.
 [[noreturn]] void fatal_error(std::string_view report);

@@ -20,8 +20,7 @@ without arguments in a terminal, it plays game after game until you quit.
 Keys, during your turn:
   1 to 6     take the number in that row of the marker's column
   q          quit, once you have made your next valid move
-After a result any key starts the next game. Ctrl+Z suspends the game, and
-Ctrl+\ ends it at once.
+After a result any key starts the next game.
 
 Options:
   --help     print this help and exit
@@ -31,7 +30,6 @@ Exit statuses:
   0          you quit with q
   1          a fatal error, reported in one line on standard error
   2          a bad argument
-  128 + n    ended by signal n (129 hang-up, 131 Ctrl+\, 143 SIGTERM)
 )";
 
 constexpr std::string_view VERSION = "gridtake " GRIDTAKE_VERSION "\n";
@@ -92,11 +90,11 @@ int32_t refuse(std::string_view what, std::string_view argument, std::ostream& e
     return BAD_ARGUMENT;
 }
 
-// Writes `text` on `out` and makes sure that it got there: a full device or a closed pipe is
-// a failure, reported as such, never a success.
-int32_t print(std::string_view text, std::ostream& out, std::ostream& err) {
+// Writes `text` and then `more` on `out` and makes sure that they got there: a full device or
+// a closed pipe is a failure, reported as such, never a success.
+int32_t print(std::string_view text, std::string_view more, std::ostream& out, std::ostream& err) {
     errno = 0;
-    out << text;
+    out << text << more;
     out.flush();
     if (out) {
         return DONE;
@@ -114,7 +112,8 @@ int32_t print(std::string_view text, std::ostream& out, std::ostream& err) {
 } // namespace
 
 std::optional<int32_t> answer_arguments(std::span<const std::string_view> arguments,
-                                        std::ostream& out, std::ostream& err) {
+                                        std::string_view console_notes, std::ostream& out,
+                                        std::ostream& err) {
     if (arguments.empty()) {
         return std::nullopt;
     }
@@ -125,7 +124,10 @@ std::optional<int32_t> answer_arguments(std::span<const std::string_view> argume
     if (arguments.size() > 1) {
         return refuse("unexpected", arguments[1], err);
     }
-    return print(first == "--help" ? USAGE : VERSION, out, err);
+    if (first == "--help") {
+        return print(USAGE, console_notes, out, err);
+    }
+    return print(VERSION, "", out, err);
 }
 
 } // namespace gridtake

@@ -15,7 +15,8 @@ int main(int argc, char* argv[]) {
     const std::span<char*> command_line(argv, static_cast<std::size_t>(argc));
     const std::vector<std::string_view> arguments(command_line.begin() + (argc > 0 ? 1 : 0),
                                                   command_line.end());
-    if (const auto status = gridtake::answer_arguments(arguments, std::cout, std::cerr)) {
+    if (const auto status =
+            gridtake::answer_arguments(arguments, console::usage_notes(), std::cout, std::cerr)) {
         return *status;
     }
     // Static, so that the search records it owns stay reachable for the whole run.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.hpp"
 #include "game/arguments.hpp"
 #include "pty_session.hpp"
 
@@ -41,7 +42,8 @@ Expected expected_answer(const std::vector<std::string>& arguments) {
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
     std::ostringstream out;
     std::ostringstream err;
-    const std::optional<int32_t> status = gridtake::answer_arguments(views, out, err);
+    const std::optional<int32_t> status =
+        gridtake::answer_arguments(views, console::usage_notes(), out, err);
     return {status.value_or(-1), out.str() + err.str()};
 }
 
@@ -78,6 +80,12 @@ TEST_P(ArgumentsFromATerminal, AnswersAndEndsWithoutTouchingTheTerminal) {
     case Answer::on_output:
         EXPECT_EQ(pty_session::shell_status(session), 0);
         EXPECT_EQ(on_terminal, expected.text);
+        if (c.arguments.front() == "--help") {
+            // The terminal's own ways to suspend and end the game close the usage.
+            EXPECT_TRUE(on_terminal.ends_with("Ctrl+Z suspends the game, and Ctrl+\\ ends it at "
+                                              "once.\n"))
+                << on_terminal;
+        }
         EXPECT_EQ(on_error, "");
         break;
     case Answer::on_error:

@@ -18,11 +18,14 @@ struct Answer {
     std::string err;
 };
 
+// What a console would add to the usage: its own exit statuses and keys.
+constexpr std::string_view CONSOLE_NOTES = "  9          a status of the console's\n\nIts keys.\n";
+
 Answer answer(const std::vector<std::string_view>& arguments) {
     std::ostringstream out;
     std::ostringstream err;
     Answer result;
-    result.status = gridtake::answer_arguments(arguments, out, err);
+    result.status = gridtake::answer_arguments(arguments, CONSOLE_NOTES, out, err);
     result.out = out.str();
     result.err = err.str();
     return result;
@@ -45,10 +48,12 @@ TEST(Arguments, HelpPrintsTheUsageOnStandardOutput) {
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.err, "");
     ASSERT_TRUE(got.out.starts_with("Usage: gridtake [--help | --version]\n")) << got.out;
-    EXPECT_TRUE(got.out.ends_with(")\n")) << got.out;
+    // The console's notes close it, right under the game's own exit statuses.
+    EXPECT_TRUE(got.out.ends_with("  2          a bad argument\n" + std::string(CONSOLE_NOTES)))
+        << got.out;
     // The game, its keys, the options and every exit status, each on a line of its own.
     for (const std::string_view line :
-         {"  1 to 6 ", "  q ", "  --help ", "  --version ", "  0 ", "  1 ", "  2 ", "  128 + n "}) {
+         {"  1 to 6 ", "  q ", "  --help ", "  --version ", "  0 ", "  1 ", "  2 "}) {
         EXPECT_NE(got.out.find("\n" + std::string(line)), std::string::npos) << line;
     }
     std::istringstream lines(got.out);
@@ -138,7 +143,7 @@ TEST(Arguments, AFailedWriteOfTheAnswerIsAFatalErrorNeverASuccess) {
         for (std::ostream* out : {&flushed_in_vain, &without_a_buffer}) {
             std::ostringstream err;
             const std::vector<std::string_view> arguments{asked};
-            EXPECT_EQ(gridtake::answer_arguments(arguments, *out, err), 1) << asked;
+            EXPECT_EQ(gridtake::answer_arguments(arguments, CONSOLE_NOTES, *out, err), 1) << asked;
             const std::string report = err.str();
             EXPECT_TRUE(report.starts_with("gridtake: cannot write to standard output")) << report;
             EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;

@@ -3,7 +3,8 @@
 # The Windows program with files for standard input and output, as from a script: the keys are
 # read as bytes, and the output is the same text, wrapped at 80 columns, as from a Unix
 # terminal. An input that ends before "q" and a valid row ends the program with status 1. The
-# command line is answered as on Unix, with Windows line ends.
+# command line is answered as on Unix, with Windows line ends, and the usage names the
+# Windows console's own way to end the game.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -52,4 +53,17 @@ endif()
 run("" --bogus)
 if(NOT status EQUAL 2 OR NOT output STREQUAL "" OR report STREQUAL "")
   message(FATAL_ERROR "an unknown argument: status ${status}, standard error in ${WORK_DIR}/report")
+endif()
+# The usage closes with the Windows console's own ending, Ctrl+Break, never a terminal's keys.
+run("" --help)
+string(HEX "Ctrl+Break ends the game at once.\r\n" windows_close)
+string(HEX "Ctrl+Z" terminal_key)
+string(FIND "${output}" "${windows_close}" close_at)
+string(LENGTH "${output}" output_length)
+string(LENGTH "${windows_close}" close_length)
+math(EXPR expected_at "${output_length} - ${close_length}")
+string(FIND "${output}" "${terminal_key}" terminal_key_at)
+if(NOT status EQUAL 0 OR NOT close_at EQUAL expected_at OR NOT terminal_key_at EQUAL -1
+   OR NOT report STREQUAL "")
+  message(FATAL_ERROR "--help: status ${status}, output in ${WORK_DIR}/output")
 endif()
