@@ -8,8 +8,12 @@ namespace console::terminal {
 
 // terminal_modes.cpp: the settings at start and single-key mode.
 void save_start_settings();
-void enter_single_key_mode();
-void leave_single_key_mode(); // the settings at start, exactly; harmless when never changed
+bool input_is_terminal();
+// False when interrupted by a signal, which is then acted on before the next try; a
+// background job is stopped that way until it is in the foreground.
+bool enter_single_key_mode();
+// The settings at start, exactly; harmless when never changed, and safe in a signal handler.
+void leave_single_key_mode();
 struct WindowSize {
     int columns;
     int rows;
@@ -22,7 +26,10 @@ WindowSize read_window_size();
 void install_signal_handlers();
 void remove_signal_handlers();
 void act_on_signals();
-void exit_if_ending(); // acts at once on break, SIGTERM or SIGHUP
+void exit_if_ending();              // acts at once on a signal that ends the program
+[[noreturn]] void end_as_hang_up(); // the terminal has gone away
+// Single-key mode on, acting on signals until it is: a background job stays stopped.
+void start_single_key_mode();
 // Waits until standard input can be read (true) or `timeout_ms` passes (false; -1 waits for
 // ever), acting on signals that arrive meanwhile.
 bool wait_for_input(int timeout_ms);
@@ -31,7 +38,8 @@ bool wait_for_input(int timeout_ms);
 void set_window_size(WindowSize size);
 void repaint(); // clears and writes again what the game wrote since it last cleared
 
-// terminal_input.cpp: reads what is already typed, so that no key is lost to a suspend.
+// terminal_input.cpp: reads what is already typed, so that no key typed for the game reaches
+// the shell after a suspend.
 void take_in_typed_bytes();
 
 // terminal.cpp
