@@ -461,6 +461,28 @@ void send(Session& session, std::string_view bytes) {
     write_all(session.input_pipe >= 0 ? session.input_pipe : session.master, bytes);
 }
 
+bool send_within(Session& session, std::string_view bytes, std::chrono::milliseconds timeout) {
+    const int fd = session.input_pipe >= 0 ? session.input_pipe : session.master;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        fail("fcntl");
+    }
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (!bytes.empty() && Clock::now() < deadline) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written < 0 && errno != EINTR && errno != EAGAIN) {
+            fail("write to the program");
+        } else {
+            pollfd pfd{fd, POLLOUT, 0};
+            poll(&pfd, 1, 10);
+        }
+    }
+    fcntl(fd, F_SETFL, flags);
+    return bytes.empty();
+}
+
 void close_input_pipe(Session& session) {
     close_fd(session.input_pipe);
 }

@@ -75,6 +75,10 @@ void finish(Session& session);
 
 // Writes bytes to the program's input: the terminal's master, or the input pipe.
 void send(Session& session, std::string_view bytes);
+// The same, but gives up when the terminal takes no more before `timeout`, as with a
+// program that does not read: false then.
+bool send_within(Session& session, std::string_view bytes,
+                 std::chrono::milliseconds timeout = DEFAULT_WAIT);
 void close_input_pipe(Session& session);
 void close_master(Session& session);
 void send_signal(const Session& session, int signal);

@@ -210,7 +210,7 @@ class TypeAhead : public ::testing::Test {
     // suspend; SIGTSTP from kill, unlike Ctrl+Z typed after the keys, comes at a known moment.
     void type_ahead_and_suspend(const std::string& keys) {
         pty_session::hold_output(session, true);
-        pty_session::send(session, keys);
+        ASSERT_TRUE(pty_session::send_within(session, keys)) << "the terminal is full";
         pty_session::send_signal(session, SIGTSTP);
         pty_session::hold_output(session, false);
         ASSERT_TRUE(pty_session::wait_for_stop(session)) << pty_session::describe_state(session);
@@ -225,7 +225,7 @@ class TypeAhead : public ::testing::Test {
             return s.state != pty_session::ChildState::stopped;
         }));
         ASSERT_TRUE(pty_session::wait_for_settings(session, single_key));
-        pty_session::send(session, keys);
+        ASSERT_TRUE(pty_session::send_within(session, keys)) << "the terminal is full";
         pty_session::send_signal(session, SIGTSTP);
         pty_session::hold_output(session, false);
         ASSERT_TRUE(pty_session::wait_for_stop(session)) << pty_session::describe_state(session);

@@ -38,25 +38,12 @@ constexpr int SYSTEM_CALL_SIGNAL = SIGSYS;
 #else
 constexpr int SYSTEM_CALL_SIGNAL = 0;
 #endif
-constexpr std::array<int, 19> NOTED_SIGNALS = {SIGQUIT,
-                                               SIGTERM,
-                                               SIGHUP,
-                                               SIGINT,
-                                               SIGUSR1,
-                                               SIGUSR2,
-                                               SIGALRM,
-                                               SIGVTALRM,
-                                               SIGPROF,
-                                               SIGXCPU,
-                                               SIGXFSZ,
-                                               POLL_SIGNAL,
-                                               SYSTEM_CALL_SIGNAL,
-                                               SIGTRAP,
-                                               SIGTSTP,
-                                               SIGTTIN,
-                                               SIGTTOU,
-                                               SIGCONT,
-                                               SIGWINCH};
+constexpr std::array<int, 19> NOTED_SIGNALS = {
+    // Those that end the program
+    SIGQUIT, SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+    SIGXFSZ, POLL_SIGNAL, SYSTEM_CALL_SIGNAL, SIGTRAP,
+    // and those of job control and the window.
+    SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
 constexpr std::array<int, 5> CRASH_SIGNALS = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 volatile std::sig_atomic_t ending_signal = 0;  // NOLINT: written by handlers
