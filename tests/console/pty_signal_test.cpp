@@ -192,8 +192,11 @@ TEST_F(Resize, RepaintsWrappedForTheNewWidth) {
     pty_play::quit(session, move->after);
 }
 
+// Keys typed while the program is busy, then a suspend: the program takes them in, leaves
+// none for the shell, and the game takes them once it is continued.
 class TypeAhead : public ::testing::Test {
   protected:
+    // The game waits for a key, suspended with Ctrl+Z.
     void SetUp() override {
         const std::optional<Board> started = pty_play::start_game(session, pty_play::options());
         ASSERT_TRUE(started);
@@ -202,22 +205,14 @@ class TypeAhead : public ::testing::Test {
         single_key = pty_session::current_settings(session);
         const int row = pty_board::number_rows(*board, board->marker_col).front();
         row_key = static_cast<char>('0' + row);
+        pty_session::send(session, "\x1a");
+        ASSERT_TRUE(pty_session::wait_for_stop(session)) << pty_session::describe_state(session);
     }
     void TearDown() override { pty_session::finish(session); }
 
-    // Types `keys` while the program is busy, then suspends it. Holding its output back keeps
-    // it writing the refusal of the first key, so that it reads nothing more before the
-    // suspend; SIGTSTP from kill, unlike Ctrl+Z typed after the keys, comes at a known moment.
-    void type_ahead_and_suspend(const std::string& keys) {
-        pty_session::hold_output(session, true);
-        ASSERT_TRUE(pty_session::send_within(session, keys)) << "the terminal is full";
-        pty_session::send_signal(session, SIGTSTP);
-        pty_session::hold_output(session, false);
-        ASSERT_TRUE(pty_session::wait_for_stop(session)) << pty_session::describe_state(session);
-    }
-
-    // Continues the stopped program into a repaint that waits on the held output, types `keys`
-    // and suspends it again: it reads nothing in between.
+    // Continues the program into its repaint, kept waiting by holding its output back, types
+    // `keys` meanwhile and suspends it again, with SIGTSTP at a known moment: it reads nothing
+    // in between but what the suspend takes in.
     void continue_type_and_suspend(const std::string& keys) {
         pty_session::hold_output(session, true);
         pty_session::send_signal(session, SIGCONT);
@@ -249,7 +244,8 @@ class TypeAhead : public ::testing::Test {
 };
 
 TEST_F(TypeAhead, KeysTypedBeforeASuspendStayWithTheGame) {
-    type_ahead_and_suspend("0" + std::string(298, 'q') + row_key);
+    continue_type_and_suspend(std::string(299, 'q') + row_key);
+    ASSERT_FALSE(HasFatalFailure());
     check_keys_kept();
 }
 
@@ -259,9 +255,8 @@ TEST_F(TypeAhead, PastItsBoundTheGameThrowsKeysAwayRatherThanLeaveThemToTheShell
     // suspend.
     constexpr std::size_t KEPT = 64 * 1024;
     constexpr std::size_t ROUND = 8 * 1024;
-    const std::string keys = "0" + std::string(KEPT - 1, 'q') + row_key + std::string(ROUND, '0');
-    type_ahead_and_suspend(keys.substr(0, ROUND));
-    for (std::size_t at = ROUND; at < keys.size() && !HasFatalFailure(); at += ROUND) {
+    const std::string keys = std::string(KEPT - 1, 'q') + row_key + std::string(ROUND, '0');
+    for (std::size_t at = 0; at < keys.size() && !HasFatalFailure(); at += ROUND) {
         continue_type_and_suspend(keys.substr(at, ROUND));
     }
     ASSERT_FALSE(HasFatalFailure());

@@ -91,6 +91,10 @@ void take_in_typed_bytes() {
     }
 }
 
+bool input_taken_in() {
+    return in.next < in.size || in.ended;
+}
+
 } // namespace console::terminal
 
 namespace console {
@@ -111,7 +115,9 @@ uint8_t read_key() {
         } else {
             const bool pending = keys::key_pending(in.decoder);
             if (terminal::wait_for_input(pending ? terminal::SEQUENCE_WAIT_MS : -1)) {
-                terminal::read_more();
+                if (!terminal::input_taken_in()) {
+                    terminal::read_more();
+                }
             } else {
                 keys::feed_timeout(in.decoder);
             }

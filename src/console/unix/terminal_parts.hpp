@@ -30,8 +30,8 @@ void exit_if_ending();              // acts at once on a signal that ends the pr
 [[noreturn]] void end_as_hang_up(); // the terminal has gone away
 // Single-key mode on, acting on signals until it is: a background job stays stopped.
 void start_single_key_mode();
-// Waits until standard input can be read (true) or `timeout_ms` passes (false; -1 waits for
-// ever), acting on signals that arrive meanwhile.
+// Waits until standard input can be read or input_taken_in() holds (true), or `timeout_ms`
+// passes (false; -1 waits for ever), acting on signals that arrive meanwhile.
 bool wait_for_input(int timeout_ms);
 
 // terminal_output.cpp
@@ -41,6 +41,8 @@ void repaint(); // clears and writes again what the game wrote since it last cle
 // terminal_input.cpp: reads what is already typed, so that no key typed for the game reaches
 // the shell after a suspend.
 void take_in_typed_bytes();
+// Bytes read and not yet decoded, or the end of input found: nothing to wait for.
+bool input_taken_in();
 
 // terminal.cpp
 [[noreturn]] void fatal_system_error(std::string_view what, int error_number);

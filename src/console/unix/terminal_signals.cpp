@@ -209,6 +209,9 @@ bool wait_for_input(int timeout_ms) {
     const sigset_t noted = noted_set();
     for (;;) {
         act_on_signals();
+        if (input_taken_in()) {
+            return true; // by a suspend, which left nothing to read
+        }
         // Noted signals are held back until pselect lets them in, so none can slip in between
         // the look at the notes and the wait.
         sigset_t open{};
