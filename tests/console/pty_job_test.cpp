@@ -1,7 +1,7 @@
 // The real program as a background job: started with "&", or stopped with Ctrl+Z and
-// continued with "bg". It stops when it touches the terminal, with the terminal's settings
-// untouched; "kill %1" and "kill -HUP %1" (the signal, then SIGCONT) end it where it stands,
-// and "fg" brings the game back.
+// continued with "bg". It stops when it touches the terminal (its settings, or with "stty
+// tostop" its output), with the terminal's settings untouched; "kill %1" and "kill -HUP %1" (the
+// signal, then SIGCONT) end it where it stands, and "fg" brings the game back.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -14,7 +14,11 @@ using pty_board::Board;
 using pty_session::ChildState;
 using pty_session::Session;
 
-enum class Way { started_in_background, suspended_then_bg };
+enum class Way {
+    started_in_background,
+    started_in_background_writing, // keys from a pipe, output stopped by "stty tostop"
+    suspended_then_bg,
+};
 
 struct JobCase {
     const char* name;
@@ -33,9 +37,13 @@ class BackgroundJob : public ::testing::TestWithParam<JobCase> {
     // its first touch of the terminal. The board it showed, if it had one.
     std::optional<Board> to_background() {
         std::optional<Board> board;
-        if (GetParam().way == Way::started_in_background) {
+        if (GetParam().way != Way::suspended_then_bg) {
             pty_session::Options chosen = pty_play::options();
             chosen.background = true;
+            if (GetParam().way == Way::started_in_background_writing) {
+                chosen.input = pty_session::Input::pipe;
+                chosen.stop_background_output = true;
+            }
             pty_session::start(session, chosen);
         } else {
             const std::optional<Board> started = pty_play::start_game(session, pty_play::options());
@@ -108,6 +116,8 @@ TEST_P(BackgroundJob, ComesBackWithFg) {
 INSTANTIATE_TEST_SUITE_P(
     RealBinary, BackgroundJob,
     ::testing::Values(JobCase{"StartedWithAmpersand", Way::started_in_background},
+                      JobCase{"StartedWithAmpersandWritingWithTostop",
+                              Way::started_in_background_writing},
                       JobCase{"CtrlZThenBg", Way::suspended_then_bg}),
     [](const ::testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
 

@@ -366,7 +366,10 @@ void open_terminal(Session& session, const Options& options) {
     if (session.slave < 0) {
         fail("open the terminal's slave side");
     }
-    const termios cooked = cooked_settings();
+    termios cooked = cooked_settings();
+    if (options.stop_background_output) {
+        cooked.c_lflag |= TOSTOP;
+    }
     winsize size{};
     size.ws_col = static_cast<unsigned short>(options.width);
     size.ws_row = static_cast<unsigned short>(options.height);

@@ -33,6 +33,8 @@ struct Options {
     Output output = Output::terminal;
     // Started with "&": the shell keeps the terminal, and the program is a background job.
     bool background = false;
+    // "stty tostop": a background job that writes to the terminal is stopped as well.
+    bool stop_background_output = false;
     // When the terminal hangs up, the shell sends its job SIGHUP and SIGCONT, as shells do;
     // otherwise only the terminal itself tells the program.
     bool pass_on_hangup = false;

@@ -26,7 +26,10 @@ WindowSize read_window_size();
 void install_signal_handlers();
 void remove_signal_handlers();
 void act_on_signals();
-void exit_if_ending();              // acts at once on a signal that ends the program
+void exit_if_ending(); // acts at once on a signal that ends the program
+// Within an interrupted write: exit_if_ending(), and a stop at once too (a background job
+// that writes with "stty tostop" is sent SIGTTOU at each try). The rest waits for the write.
+void exit_or_stop_if_noted();
 [[noreturn]] void end_as_hang_up(); // the terminal has gone away
 // Single-key mode on, acting on signals until it is: a background job stays stopped.
 void start_single_key_mode();

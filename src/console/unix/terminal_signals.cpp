@@ -181,6 +181,16 @@ void exit_if_ending() {
     }
 }
 
+void exit_or_stop_if_noted() {
+    exit_if_ending();
+    while (stop_signal != 0) {
+        suspend();
+        exit_if_ending();
+        // Single-key mode again before the write goes on; the repaint waits until it is done.
+        enter_single_key_mode();
+    }
+}
+
 void end_as_hang_up() {
     end_by_signal(SIGHUP);
 }
