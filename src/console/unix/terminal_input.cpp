@@ -72,8 +72,8 @@ bool read_more() {
 } // namespace
 
 void take_in_typed_bytes() {
-    // In the background, what is typed is the foreground job's; a read would only stop the
-    // program. A pipe is no one else's either.
+    // In the background, what is typed is the foreground job's, and a read would only stop
+    // the program; a pipe has no foreground job to hand keys to.
     if (tcgetpgrp(STDIN_FILENO) != getpgrp()) {
         return;
     }
