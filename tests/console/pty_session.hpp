@@ -1,7 +1,8 @@
 // Runs a program in a pseudo-terminal as a user's shell would, for the tests of the real
 // binary. A stand-in shell process leads the terminal's session and starts the program as the
-// foreground job in its own process group, so that job control (Ctrl+Z, SIGTSTP) works as in a
-// real terminal; it reports the program's stops and its end to the test through a pipe. The
+// foreground job (or, as with "&", a background job) in its own process group, so that job
+// control (Ctrl+Z, SIGTSTP, SIGTTOU) works as in a real terminal; it reports the program's
+// stops and its end to the test through a pipe, and takes "bg" and "fg" through another. The
 // test keeps the terminal's slave side open, so that it can read the terminal settings at any
 // time, and reads the master side into a virtual screen. Every wait has a deadline.
 #pragma once
