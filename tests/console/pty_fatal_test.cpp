@@ -1,5 +1,6 @@
 // The real program when its output fails or its input ends: it ends at once with status 1 and
-// a one-line report on standard error, the terminal's settings put back where it has one.
+// a one-line report on standard error, the terminal's settings put back where it has one. When
+// the terminal itself goes away, that is a hang-up: status 129, and nothing to report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,6 @@ enum class Trouble {
     none,               // the output fails by itself
     input_ends_at_once, // the input pipe is closed as the program starts
     input_ends_later,   // the input pipe is closed while the program waits for a key
-    terminal_goes_away, // the terminal's master side is closed while the program waits
 };
 
 struct FatalCase {
@@ -43,17 +43,13 @@ TEST_P(FatalEnd, EndsWithStatusOneAndAOneLineReport) {
     pty_session::start(session, chosen);
     if (c.trouble == Trouble::input_ends_at_once) {
         pty_session::close_input_pipe(session);
-    } else if (c.trouble != Trouble::none) {
+    } else if (c.trouble == Trouble::input_ends_later) {
         const std::optional<pty_board::Board> board = pty_play::wait_for_board(
             session, [](const pty_board::Board& b) { return pty_play::is_fresh(b); },
             "the first screen");
         ASSERT_TRUE(board);
         ASSERT_TRUE(pty_play::settle(session, *board));
-        if (c.trouble == Trouble::input_ends_later) {
-            pty_session::close_input_pipe(session);
-        } else {
-            pty_session::close_master(session);
-        }
+        pty_session::close_input_pipe(session);
     }
     // Ending at all within the deadline shows that the program neither waits on nor spins.
     ASSERT_TRUE(pty_session::wait_for_exit(session)) << pty_session::describe_state(session);
@@ -62,25 +58,62 @@ TEST_P(FatalEnd, EndsWithStatusOneAndAOneLineReport) {
     EXPECT_GT(report.size(), 1u);
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
     EXPECT_TRUE(report.ends_with('\n')) << report;
-    if (c.trouble != Trouble::terminal_goes_away) {
-        const termios now = pty_session::current_settings(session);
-        EXPECT_TRUE(pty_session::same_settings(now, session.start_settings))
-            << "now:   " << pty_session::describe(now)
-            << "\nstart: " << pty_session::describe(session.start_settings);
+    const termios now = pty_session::current_settings(session);
+    EXPECT_TRUE(pty_session::same_settings(now, session.start_settings))
+        << "now:   " << pty_session::describe(now)
+        << "\nstart: " << pty_session::describe(session.start_settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealBinary, FatalEnd,
+                         ::testing::Values(FatalCase{"OutputOnAFullDevice", Input::terminal,
+                                                     Output::dev_full, Trouble::none},
+                                           FatalCase{"OutputIntoAClosedPipe", Input::terminal,
+                                                     Output::closed_pipe, Trouble::none},
+                                           FatalCase{"InputPipeEndsAtOnce", Input::pipe,
+                                                     Output::terminal, Trouble::input_ends_at_once},
+                                           FatalCase{"InputPipeEndsWhileWaiting", Input::pipe,
+                                                     Output::terminal, Trouble::input_ends_later}),
+                         [](const ::testing::TestParamInfo<FatalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct HangUpCase {
+    const char* name;
+    bool pass_on_hangup;
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TerminalGoesAway : public ::testing::TestWithParam<HangUpCase> {};
+
+// The window is closed while the program waits for a key. With a shell that passes the
+// hang-up on, SIGHUP races the failed read of the terminal, so the trial is repeated; either
+// way it is a hang-up.
+TEST_P(TerminalGoesAway, EndsAsAHangUpEveryTime) {
+    constexpr int TRIALS = 20;
+    for (int trial = 1; trial <= TRIALS && !HasFailure(); ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        pty_session::Session session;
+        pty_session::Options chosen = pty_play::options();
+        chosen.pass_on_hangup = GetParam().pass_on_hangup;
+        const std::optional<pty_board::Board> board = pty_play::start_game(session, chosen);
+        ASSERT_TRUE(board);
+        ASSERT_TRUE(pty_play::settle(session, *board));
+        pty_session::close_master(session);
+        EXPECT_TRUE(pty_session::wait_for_exit(session)) << pty_session::describe_state(session);
+        EXPECT_EQ(pty_session::shell_status(session), 129) << pty_session::describe_state(session);
+        EXPECT_EQ(session.error_output, "");
+        pty_session::finish(session);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RealBinary, FatalEnd,
-    ::testing::Values(
-        FatalCase{"OutputOnAFullDevice", Input::terminal, Output::dev_full, Trouble::none},
-        FatalCase{"OutputIntoAClosedPipe", Input::terminal, Output::closed_pipe, Trouble::none},
-        FatalCase{"InputPipeEndsAtOnce", Input::pipe, Output::terminal,
-                  Trouble::input_ends_at_once},
-        FatalCase{"InputPipeEndsWhileWaiting", Input::pipe, Output::terminal,
-                  Trouble::input_ends_later},
-        FatalCase{"TerminalGoesAwayWhileWaiting", Input::terminal, Output::terminal,
-                  Trouble::terminal_goes_away}),
-    [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RealBinary, TerminalGoesAway,
+                         ::testing::Values(HangUpCase{"ShellPassesTheHangUpOn", true},
+                                           HangUpCase{"OnlyTheTerminalTells", false}),
+                         [](const ::testing::TestParamInfo<HangUpCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +23,9 @@ namespace pty_session {
 namespace {
 
 // What the stand-in shell tells the test, one record per event.
-enum class Report : int32_t { started = 1, stopped, continued, exited, killed };
+enum class Report : int32_t { started = 1, stopped, continued, exited, killed, obeyed };
+// What the test tells the stand-in shell, one byte per command.
+enum class Command : char { background = 'b', foreground = 'f' };
 struct Record {
     Report kind;
     int32_t value;
@@ -78,18 +81,27 @@ void report(int fd, Report kind, int32_t value) {
 
 struct ChildFds {
     int slave;
-    int input;  // standard input of the program
-    int output; // standard output of the program
-    int error;  // standard error of the program
-    int status; // the shell's report pipe
+    int input;   // standard input of the program
+    int output;  // standard output of the program
+    int error;   // standard error of the program
+    int status;  // the shell's report pipe
+    int command; // the test's commands to the shell
 };
 
-[[noreturn]] void exec_program(const ChildFds& fds, char* const* argv) {
-    // The foreground job of the terminal, in a process group of its own. SIGTTOU is ignored
-    // for the hand-over, since the new group is still in the background when it asks.
+struct ShellOptions {
+    bool background;
+    bool pass_on_hangup;
+};
+
+[[noreturn]] void exec_program(const ChildFds& fds, char* const* argv, bool background) {
+    // A job in a process group of its own, the terminal's foreground job unless started in
+    // the background. SIGTTOU is ignored for the hand-over, since the new group is still in
+    // the background when it asks.
     setpgid(0, 0);
     signal(SIGTTOU, SIG_IGN);
-    tcsetpgrp(fds.slave, getpid());
+    if (!background) {
+        tcsetpgrp(fds.slave, getpid());
+    }
     // The program starts as a shell would start it: default signal actions, nothing blocked.
     for (int sig = 1; sig < NSIG; ++sig) {
         signal(sig, SIG_DFL);
@@ -109,35 +121,34 @@ struct ChildFds {
     _exit(127);
 }
 
-[[noreturn]] void run_shell(const ChildFds& fds, char* const* argv) {
-    // A session of its own with the terminal as its controlling terminal, as a shell in a
-    // terminal window has. It outlives a hang-up of the terminal, so that the test learns how
-    // the program ended.
-    if (setsid() < 0 || ioctl(fds.slave, TIOCSCTTY, 0) != 0) {
-        _exit(3);
+volatile std::sig_atomic_t shell_hangup_noted = 0; // NOLINT: written by the shell's handler
+
+extern "C" void shell_note_signal(int signal_number) {
+    if (signal_number == SIGHUP) {
+        shell_hangup_noted = 1;
     }
-    signal(SIGHUP, SIG_IGN);
-    signal(SIGCHLD, SIG_DFL);
-    const pid_t child = fork();
-    if (child < 0) {
-        _exit(4);
-    }
-    if (child == 0) {
-        close(fds.status);
-        exec_program(fds, argv);
-    }
-    setpgid(child, child);
-    // Only the program holds its standard error, so that its end shows when the program ends.
-    close(fds.error);
-    report(fds.status, Report::started, child);
+}
+
+void set_shell_handler(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+}
+
+// Reports every change of the job's state; ends the shell when the job has ended.
+void report_job(const ChildFds& fds, pid_t child) {
     while (true) {
         int status = 0;
-        const pid_t done = waitpid(child, &status, WUNTRACED | WCONTINUED);
+        const pid_t done = waitpid(child, &status, WNOHANG | WUNTRACED | WCONTINUED);
         if (done < 0 && errno == EINTR) {
             continue;
         }
         if (done < 0) {
             _exit(5);
+        }
+        if (done == 0) {
+            return;
         }
         if (WIFSTOPPED(status)) {
             report(fds.status, Report::stopped, WSTOPSIG(status));
@@ -149,6 +160,76 @@ struct ChildFds {
         } else if (WIFSIGNALED(status)) {
             report(fds.status, Report::killed, WTERMSIG(status));
             _exit(0);
+        }
+    }
+}
+
+// Carries out one command from the test; false at the end of the commands.
+bool obey(const ChildFds& fds, pid_t child) {
+    char command = 0;
+    const ssize_t got = read(fds.command, &command, 1);
+    if (got < 0 && errno == EINTR) {
+        return true;
+    }
+    if (got <= 0) {
+        return false;
+    }
+    const pid_t owner = command == static_cast<char>(Command::foreground) ? child : getpgrp();
+    if (tcsetpgrp(fds.slave, owner) != 0) {
+        _exit(6);
+    }
+    kill(-child, SIGCONT);
+    report(fds.status, Report::obeyed, command);
+    return true;
+}
+
+[[noreturn]] void run_shell(const ChildFds& fds, char* const* argv, ShellOptions options) {
+    // A session of its own with the terminal as its controlling terminal, as a shell in a
+    // terminal window has. It outlives a hang-up of the terminal, so that the test learns how
+    // the program ended; it takes the terminal back from the background without stopping.
+    if (setsid() < 0 || ioctl(fds.slave, TIOCSCTTY, 0) != 0) {
+        _exit(3);
+    }
+    signal(SIGTTOU, SIG_IGN);
+    set_shell_handler(SIGHUP, options.pass_on_hangup ? shell_note_signal : SIG_IGN);
+    set_shell_handler(SIGCHLD, shell_note_signal);
+    // Both come only in the wait below, so that none is missed between a look and the wait.
+    sigset_t held{};
+    sigemptyset(&held);
+    sigaddset(&held, SIGCHLD);
+    sigaddset(&held, SIGHUP);
+    sigset_t open{};
+    sigprocmask(SIG_BLOCK, &held, &open);
+    const pid_t child = fork();
+    if (child < 0) {
+        _exit(4);
+    }
+    if (child == 0) {
+        close(fds.status);
+        close(fds.command);
+        exec_program(fds, argv, options.background);
+    }
+    setpgid(child, child);
+    // Only the program holds its standard error, so that its end shows when the program ends.
+    close(fds.error);
+    report(fds.status, Report::started, child);
+    int command = fds.command;
+    while (true) {
+        report_job(fds, child);
+        if (shell_hangup_noted != 0) {
+            shell_hangup_noted = 0;
+            kill(-child, SIGHUP);
+            kill(-child, SIGCONT);
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        if (command >= 0) {
+            FD_SET(command, &readable);
+        }
+        if (pselect(command + 1, &readable, nullptr, nullptr, nullptr, &open) > 0 &&
+            !obey(fds, child)) {
+            close(command);
+            command = -1;
         }
     }
 }
@@ -172,6 +253,9 @@ void take_record(Session& session, const Record& record) {
     case Report::killed:
         session.state = ChildState::killed;
         session.kill_signal = record.value;
+        break;
+    case Report::obeyed:
+        ++session.commands_obeyed;
         break;
     }
 }
@@ -282,7 +366,10 @@ void open_terminal(Session& session, const Options& options) {
     if (session.slave < 0) {
         fail("open the terminal's slave side");
     }
-    const termios cooked = cooked_settings();
+    termios cooked = cooked_settings();
+    if (options.stop_background_output) {
+        cooked.c_lflag |= TOSTOP;
+    }
     winsize size{};
     size.ws_col = static_cast<unsigned short>(options.width);
     size.ws_row = static_cast<unsigned short>(options.height);
@@ -316,11 +403,12 @@ void start(Session& session, const Options& options) {
     open_terminal(session, options);
     const std::array<int, 2> status = make_pipe();
     const std::array<int, 2> error = make_pipe();
+    const std::array<int, 2> command = make_pipe();
     const std::array<int, 2> input =
         options.input == Input::pipe ? make_pipe() : std::array<int, 2>{session.slave, -1};
     const int output =
         options.output == Output::terminal ? session.slave : open_output(options.output);
-    const ChildFds fds{session.slave, input[0], output, error[1], status[1]};
+    const ChildFds fds{session.slave, input[0], output, error[1], status[1], command[0]};
     session.status_pipe = status[0];
     session.error_pipe = error[0];
     session.input_pipe = input[1];
@@ -335,6 +423,7 @@ void start(Session& session, const Options& options) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    session.command_pipe = command[1];
 
     session.shell = fork();
     if (session.shell < 0) {
@@ -344,13 +433,14 @@ void start(Session& session, const Options& options) {
         close(session.master);
         close(session.status_pipe);
         close(session.error_pipe);
+        close(session.command_pipe);
         if (session.input_pipe >= 0) {
             close(session.input_pipe);
         }
-        run_shell(fds, argv.data());
+        run_shell(fds, argv.data(), {options.background, options.pass_on_hangup});
     }
     // Only the shell and the program keep the program's ends.
-    for (const int fd : {status[1], error[1], input[0], output}) {
+    for (const int fd : {status[1], error[1], command[0], input[0], output}) {
         if (fd != session.slave) {
             close(fd);
         }
@@ -367,6 +457,7 @@ void finish(Session& session) {
     }
     close_fd(session.master);
     close_fd(session.input_pipe);
+    close_fd(session.command_pipe);
     if (session.shell > 0) {
         wait_until(session, [](const Session& s) { return s.status_pipe < 0; });
         if (session.status_pipe >= 0) {
@@ -382,6 +473,28 @@ void finish(Session& session) {
 
 void send(Session& session, std::string_view bytes) {
     write_all(session.input_pipe >= 0 ? session.input_pipe : session.master, bytes);
+}
+
+bool send_within(Session& session, std::string_view bytes, std::chrono::milliseconds timeout) {
+    const int fd = session.input_pipe >= 0 ? session.input_pipe : session.master;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        fail("fcntl");
+    }
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (!bytes.empty() && Clock::now() < deadline) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written < 0 && errno != EINTR && errno != EAGAIN) {
+            fail("write to the program");
+        } else {
+            pollfd pfd{fd, POLLOUT, 0};
+            poll(&pfd, 1, 10);
+        }
+    }
+    fcntl(fd, F_SETFL, flags);
+    return bytes.empty();
 }
 
 void close_input_pipe(Session& session) {
@@ -400,12 +513,59 @@ void send_signal(const Session& session, int signal) {
 
 void resize(Session& session, int width, int height) {
     pty_screen::reset(session.screen, width, height);
+    report_size(session, width, height);
+}
+
+void report_size(const Session& session, int width, int height) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(width);
     size.ws_row = static_cast<unsigned short>(height);
     if (ioctl(session.master, TIOCSWINSZ, &size) != 0) {
         fail("TIOCSWINSZ");
     }
+}
+
+namespace {
+
+void command_shell(Session& session, Command command) {
+    const int obeyed = session.commands_obeyed;
+    write_all(session.command_pipe, std::string_view(reinterpret_cast<const char*>(&command), 1));
+    if (!wait_until(session, [obeyed](const Session& s) { return s.commands_obeyed > obeyed; })) {
+        throw std::runtime_error("the stand-in shell did not carry out a command");
+    }
+}
+
+} // namespace
+
+void continue_in_background(Session& session) {
+    command_shell(session, Command::background);
+}
+
+void continue_in_foreground(Session& session) {
+    command_shell(session, Command::foreground);
+}
+
+void hold_output(const Session& session, bool held) {
+    if (tcflow(session.slave, held ? TCOOFF : TCOON) != 0) {
+        fail("tcflow");
+    }
+}
+
+std::optional<std::string> typed_line(Session& session, std::chrono::milliseconds timeout) {
+    write_all(session.master, "\r");
+    const Clock::time_point deadline = Clock::now() + timeout;
+    std::string line;
+    while (line.find('\n') == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd pfd{session.slave, POLLIN, 0};
+        if (left <= 0 || poll(&pfd, 1, static_cast<int>(left)) <= 0 ||
+            !read_some(session.slave, line)) {
+            return std::nullopt;
+        }
+    }
+    line.erase(line.find('\n'));
+    return line;
 }
 
 bool pump(Session& session, Clock::time_point deadline) {

@@ -1,7 +1,8 @@
 // Runs a program in a pseudo-terminal as a user's shell would, for the tests of the real
 // binary. A stand-in shell process leads the terminal's session and starts the program as the
-// foreground job in its own process group, so that job control (Ctrl+Z, SIGTSTP) works as in a
-// real terminal; it reports the program's stops and its end to the test through a pipe. The
+// foreground job (or, as with "&", a background job) in its own process group, so that job
+// control (Ctrl+Z, SIGTSTP, SIGTTOU) works as in a real terminal; it reports the program's
+// stops and its end to the test through a pipe, and takes "bg" and "fg" through another. The
 // test keeps the terminal's slave side open, so that it can read the terminal settings at any
 // time, and reads the master side into a virtual screen. Every wait has a deadline.
 #pragma once
@@ -10,6 +11,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,13 @@ struct Options {
     int height = 25;
     Input input = Input::terminal;
     Output output = Output::terminal;
+    // Started with "&": the shell keeps the terminal, and the program is a background job.
+    bool background = false;
+    // "stty tostop": a background job that writes to the terminal is stopped as well.
+    bool stop_background_output = false;
+    // When the terminal hangs up, the shell sends its job SIGHUP and SIGCONT, as shells do;
+    // otherwise only the terminal itself tells the program.
+    bool pass_on_hangup = false;
     std::string emulator{}; // when set, what runs the program (wine for a Windows program)
 };
 
@@ -41,9 +50,10 @@ struct Session {
     pid_t shell = -1;   // the stand-in shell, a child of the test
     pid_t program = -1; // the program, a child of the shell
     int master = -1;
-    int slave = -1;      // kept open by the test for tcgetattr
-    int input_pipe = -1; // the write end, when standard input is a pipe
-    int error_pipe = -1; // the read end of the program's standard error
+    int slave = -1;        // kept open by the test for tcgetattr
+    int input_pipe = -1;   // the write end, when standard input is a pipe
+    int command_pipe = -1; // the write end of the shell's job control commands
+    int error_pipe = -1;   // the read end of the program's standard error
     int status_pipe = -1;
     termios start_settings{};
     pty_screen::Screen screen;
@@ -55,6 +65,7 @@ struct Session {
     int exit_code = 0;   // when exited
     int kill_signal = 0; // when killed
     int sync_count = 0;
+    int commands_obeyed = 0; // job control commands the shell has carried out
 };
 
 // An ordinary cooked terminal: line editing, echo, signals, CR/NL translation, flow control.
@@ -70,12 +81,30 @@ void finish(Session& session);
 
 // Writes bytes to the program's input: the terminal's master, or the input pipe.
 void send(Session& session, std::string_view bytes);
+// The same, but gives up when the terminal takes no more before `timeout`, as with a
+// program that does not read: false then.
+bool send_within(Session& session, std::string_view bytes,
+                 std::chrono::milliseconds timeout = DEFAULT_WAIT);
 void close_input_pipe(Session& session);
 void close_master(Session& session);
 void send_signal(const Session& session, int signal);
+// The shell's job control on a stopped job, as "bg" and "fg": the shell takes the terminal or
+// gives it to the job, then continues the job. Returns once the shell has done so.
+void continue_in_background(Session& session);
+void continue_in_foreground(Session& session);
+// Holds the program's output back (TCOOFF), or lets it go again: a write to the terminal then
+// waits, as in a program that is busy.
+void hold_output(const Session& session, bool held);
+// What the shell would read next from the terminal: presses Enter, then reads the terminal's
+// slave side up to that line end; nothing when it did not come before `timeout`. Only while
+// the program does not read.
+std::optional<std::string> typed_line(Session& session,
+                                      std::chrono::milliseconds timeout = DEFAULT_WAIT);
 // Sets the window size on the master (the kernel tells the foreground job with SIGWINCH) and
 // gives the virtual screen the new size, blank.
 void resize(Session& session, int width, int height);
+// Sets the window size the terminal reports, leaving the virtual screen as it is.
+void report_size(const Session& session, int width, int height);
 
 // Reads whatever arrives from the program and the shell until `deadline`, or until at least
 // one read has made progress. Returns false when the deadline passed with nothing new.

@@ -1,5 +1,6 @@
 // The real program and the signals of a terminal's life: the break key and the signals that
-// end it, suspending and continuing, and a change of the window's size.
+// end it, a crash, suspending and continuing, keys typed ahead of a suspend, and a change of
+// the window's size.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -36,11 +37,20 @@ void perform(pty_session::Session& session, const Action& action) {
 
 struct EndingCase {
     Action action;
-    int status; // as a shell shows it
+    int status;  // as a shell shows it
+    bool killed; // dies by the signal, after restoring the terminal, rather than exiting
 };
 
 void PrintTo(const EndingCase& c, std::ostream* out) {
     *out << c.action.name << ", status " << c.status;
+}
+
+EndingCase exits(const char* name, int signal) {
+    return {{name, "", signal}, 128 + signal, false};
+}
+
+EndingCase dies(const char* name, int signal) {
+    return {{name, "", signal}, 128 + signal, true};
 }
 
 class EndingSignal : public ::testing::TestWithParam<EndingCase> {
@@ -58,6 +68,9 @@ TEST_P(EndingSignal, EndsAtOnceWithTheTerminalRestored) {
     ASSERT_TRUE(pty_session::wait_for_exit(session)) << pty_session::describe_state(session);
     EXPECT_EQ(pty_session::shell_status(session), GetParam().status)
         << pty_session::describe_state(session);
+    EXPECT_EQ(session.state,
+              GetParam().killed ? pty_session::ChildState::killed : pty_session::ChildState::exited)
+        << pty_session::describe_state(session);
     const termios now = pty_session::current_settings(session);
     EXPECT_TRUE(pty_session::same_settings(now, session.start_settings))
         << settings_mismatch(now, session.start_settings);
@@ -68,10 +81,18 @@ TEST_P(EndingSignal, EndsAtOnceWithTheTerminalRestored) {
     EXPECT_EQ(left->rows, board->rows) << pty_screen::dump(session.screen);
 }
 
+// Every signal whose default action ends a process; Ctrl+C is a key, so SIGINT comes from kill.
 INSTANTIATE_TEST_SUITE_P(RealBinary, EndingSignal,
-                         ::testing::Values(EndingCase{{"CtrlBackslash", "\x1c", 0}, 131},
-                                           EndingCase{{"Sigterm", "", SIGTERM}, 143},
-                                           EndingCase{{"Sighup", "", SIGHUP}, 129}),
+                         ::testing::Values(EndingCase{{"CtrlBackslash", "\x1c", 0}, 131, false},
+                                           exits("Sigterm", SIGTERM), exits("Sighup", SIGHUP),
+                                           exits("Sigint", SIGINT), exits("Sigusr1", SIGUSR1),
+                                           exits("Sigusr2", SIGUSR2), exits("Sigalrm", SIGALRM),
+                                           exits("Sigvtalrm", SIGVTALRM), exits("Sigprof", SIGPROF),
+                                           exits("Sigxcpu", SIGXCPU), exits("Sigxfsz", SIGXFSZ),
+                                           exits("Sigpoll", SIGPOLL), exits("Sigtrap", SIGTRAP),
+                                           exits("Sigsys", SIGSYS), dies("Sigabrt", SIGABRT),
+                                           dies("Sigsegv", SIGSEGV), dies("Sigbus", SIGBUS),
+                                           dies("Sigfpe", SIGFPE), dies("Sigill", SIGILL)),
                          [](const ::testing::TestParamInfo<EndingCase>& info) {
                              return std::string(info.param.action.name);
                          });
@@ -122,12 +143,11 @@ TEST_P(Suspend, StopsWithTheStartSettingsAndComesBackRepainted) {
     pty_play::quit(session, *refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(RealBinary, Suspend,
-                         ::testing::Values(Action{"CtrlZ", "\x1a", 0},
-                                           Action{"Sigtstp", "", SIGTSTP}),
-                         [](const ::testing::TestParamInfo<Action>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    RealBinary, Suspend,
+    ::testing::Values(Action{"CtrlZ", "\x1a", 0}, Action{"Sigtstp", "", SIGTSTP},
+                      Action{"Sigttin", "", SIGTTIN}, Action{"Sigttou", "", SIGTTOU}),
+    [](const ::testing::TestParamInfo<Action>& info) { return std::string(info.param.name); });
 
 class Resize : public ::testing::Test {
   protected:
@@ -170,6 +190,101 @@ TEST_F(Resize, RepaintsWrappedForTheNewWidth) {
     const std::optional<pty_play::Move> move = pty_play::play_move(session, *narrow, row);
     ASSERT_TRUE(move);
     pty_play::quit(session, move->after);
+}
+
+// Keys typed while the program is busy, then a suspend: the program takes them in, leaves
+// none for the shell, and the game takes them once it is continued.
+class TypeAhead : public ::testing::Test {
+  protected:
+    // The game waits for a key, suspended with Ctrl+Z.
+    void SetUp() override {
+        const std::optional<Board> started = pty_play::start_game(session, pty_play::options());
+        ASSERT_TRUE(started);
+        const std::optional<Board> board = pty_play::settle(session, *started);
+        ASSERT_TRUE(board);
+        single_key = pty_session::current_settings(session);
+        const int row = pty_board::number_rows(*board, board->marker_col).front();
+        row_key = static_cast<char>('0' + row);
+        pty_session::send(session, "\x1a");
+        ASSERT_TRUE(pty_session::wait_for_stop(session)) << pty_session::describe_state(session);
+    }
+    void TearDown() override { pty_session::finish(session); }
+
+    // Continues the program into its repaint, kept waiting by holding its output back, types
+    // `keys` meanwhile and suspends it again, with SIGTSTP at a known moment: it reads nothing
+    // in between but what the suspend takes in.
+    void continue_type_and_suspend(const std::string& keys) {
+        pty_session::hold_output(session, true);
+        pty_session::send_signal(session, SIGCONT);
+        ASSERT_TRUE(pty_session::wait_until(session, [](const pty_session::Session& s) {
+            return s.state != pty_session::ChildState::stopped;
+        }));
+        ASSERT_TRUE(pty_session::wait_for_settings(session, single_key));
+        ASSERT_TRUE(pty_session::send_within(session, keys)) << "the terminal is full";
+        pty_session::send_signal(session, SIGTSTP);
+        pty_session::hold_output(session, false);
+        ASSERT_TRUE(pty_session::wait_for_stop(session)) << pty_session::describe_state(session);
+    }
+
+    // Nothing typed is left for the shell, and once continued the game takes the kept keys:
+    // "q" to quit, then the move that ends the program.
+    void check_keys_kept() {
+        const std::optional<std::string> left = pty_session::typed_line(session);
+        ASSERT_TRUE(left) << "the terminal gave no line";
+        EXPECT_TRUE(left->empty())
+            << left->size() << " bytes left for the shell: " << left->substr(0, 40) << "...";
+        pty_session::send_signal(session, SIGCONT);
+        ASSERT_TRUE(pty_session::wait_for_exit(session)) << pty_session::describe_state(session);
+        EXPECT_EQ(pty_session::shell_status(session), 0) << pty_session::describe_state(session);
+    }
+
+    pty_session::Session session;
+    termios single_key{};
+    char row_key = 0;
+};
+
+TEST_F(TypeAhead, KeysTypedBeforeASuspendStayWithTheGame) {
+    continue_type_and_suspend(std::string(299, 'q') + row_key);
+    ASSERT_FALSE(HasFatalFailure());
+    check_keys_kept();
+}
+
+TEST_F(TypeAhead, PastItsBoundTheGameThrowsKeysAwayRatherThanLeaveThemToTheShell) {
+    // 64 KiB kept, the move last; then more keys, which the game must not take and the shell
+    // must not get. A terminal holds far less, so the keys go in rounds, each taken in by a
+    // suspend.
+    constexpr std::size_t KEPT = 64 * 1024;
+    constexpr std::size_t ROUND = 8 * 1024;
+    const std::string keys = std::string(KEPT - 1, 'q') + row_key + std::string(ROUND, '0');
+    for (std::size_t at = 0; at < keys.size() && !HasFatalFailure(); at += ROUND) {
+        continue_type_and_suspend(keys.substr(at, ROUND));
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    check_keys_kept();
+}
+
+TEST_F(Resize, AWindowOfNoSizeCountsAsEightyByTwentyFive) {
+    const std::optional<Board> started = pty_play::start_game(session, pty_play::options(80, 25));
+    ASSERT_TRUE(started);
+    const std::optional<Board> board = pty_play::settle(session, *started);
+    ASSERT_TRUE(board);
+    const std::vector<std::string> below = board->below;
+
+    // Some lines report 0 columns and 0 rows: the screen is painted again for 80 x 25.
+    pty_screen::reset(session.screen, 80, 25);
+    pty_session::report_size(session, 0, 0);
+    ASSERT_TRUE(pty_play::wait_for_lines_below(session, *board, below))
+        << "no repaint for a size of 0 x 0";
+
+    // And after a suspend.
+    pty_session::send(session, "\x1a");
+    ASSERT_TRUE(pty_session::wait_for_stop(session)) << pty_session::describe_state(session);
+    ASSERT_TRUE(pty_session::sync_output(session));
+    pty_screen::reset(session.screen, 80, 25);
+    pty_session::send_signal(session, SIGCONT);
+    const std::optional<Board> repainted = pty_play::wait_for_lines_below(session, *board, below);
+    ASSERT_TRUE(repainted) << "no repaint after continuing";
+    pty_play::quit(session, *repainted);
 }
 
 } // namespace

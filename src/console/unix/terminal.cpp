@@ -38,7 +38,7 @@ void prepare() {
     terminal::save_start_settings();
     terminal::install_signal_handlers();
     terminal::set_window_size(terminal::read_window_size());
-    terminal::enter_single_key_mode();
+    terminal::start_single_key_mode();
 }
 
 void restore() {

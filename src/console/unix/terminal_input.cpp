@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "console/console.hpp"
@@ -18,7 +19,8 @@ namespace {
 // How long the rest of an escape sequence may take before what came is taken as one key
 // (Escape alone, most often). Terminals send a sequence at once; a person is slower.
 constexpr int SEQUENCE_WAIT_MS = 50;
-constexpr std::size_t INPUT_CAPACITY = 256;
+// Room for whatever is typed ahead before a suspend: what a terminal holds, many times over.
+constexpr std::size_t INPUT_CAPACITY = 64 * 1024;
 
 struct Input {
     std::array<uint8_t, INPUT_CAPACITY> bytes{};
@@ -31,28 +33,36 @@ struct Input {
 
 Input in; // NOLINT: the one terminal of the process
 
-// Adds what standard input has to the bytes not yet decoded.
-void read_more() {
+// Adds what standard input has to the bytes not yet decoded; false when nothing came.
+bool read_more() {
     std::copy(in.bytes.begin() + static_cast<std::ptrdiff_t>(in.next),
               in.bytes.begin() + static_cast<std::ptrdiff_t>(in.size), in.bytes.begin());
     in.size -= in.next;
     in.next = 0;
     if (in.size == in.bytes.size()) {
-        return;
+        return false;
     }
     const ssize_t got = read(STDIN_FILENO, in.bytes.data() + in.size, in.bytes.size() - in.size);
     if (got > 0) {
         in.size += static_cast<std::size_t>(got);
-    } else if (got == 0) {
+        return true;
+    }
+    if (got == 0) {
         in.ended = true;
     } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
         in.ended = true; // EIO: the terminal has gone away
         in.end_error = errno;
     }
+    return false;
 }
 
 [[noreturn]] void report_end_of_input() {
     exit_if_ending(); // a hang-up ends the program as a hang-up
+    // In single-key mode a terminal's input ends, or fails, only when the terminal has gone
+    // away; SIGHUP may not have come yet, or come at all.
+    if (input_is_terminal()) {
+        end_as_hang_up();
+    }
     if (in.end_error == 0) {
         fatal_error("end of input");
     }
@@ -62,10 +72,27 @@ void read_more() {
 } // namespace
 
 void take_in_typed_bytes() {
-    pollfd pfd{STDIN_FILENO, POLLIN, 0};
-    while (!in.ended && in.size - in.next < in.bytes.size() && poll(&pfd, 1, 0) > 0) {
-        read_more();
+    // In the background, what is typed is the foreground job's, and a read would only stop
+    // the program; a pipe has no foreground job to hand keys to.
+    if (tcgetpgrp(STDIN_FILENO) != getpgrp()) {
+        return;
     }
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    while (!in.ended && poll(&pfd, 1, 0) > 0) {
+        if (in.size - in.next == in.bytes.size()) {
+            // Past what the game keeps, typed keys are thrown away rather than left for the
+            // shell to run as a command.
+            tcflush(STDIN_FILENO, TCIFLUSH);
+            return;
+        }
+        if (!read_more()) {
+            return;
+        }
+    }
+}
+
+bool input_taken_in() {
+    return in.next < in.size || in.ended;
 }
 
 } // namespace console::terminal
@@ -88,7 +115,9 @@ uint8_t read_key() {
         } else {
             const bool pending = keys::key_pending(in.decoder);
             if (terminal::wait_for_input(pending ? terminal::SEQUENCE_WAIT_MS : -1)) {
-                terminal::read_more();
+                if (!terminal::input_taken_in()) {
+                    terminal::read_more();
+                }
             } else {
                 keys::feed_timeout(in.decoder);
             }

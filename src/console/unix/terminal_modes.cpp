@@ -1,5 +1,6 @@
 // The terminal's settings: those found at start, kept to be put back exactly, and single-key mode.
 #include <cerrno>
+#include <csignal>
 
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,7 +19,8 @@ constexpr cc_t CTRL_Z = 0x1a;
 
 struct Modes {
     bool input_is_terminal = false;
-    bool changed = false; // single-key mode is on
+    // Single-key mode is on. Read by the handler of a crash signal as well.
+    volatile std::sig_atomic_t changed = 0;
     termios at_start{};
 };
 
@@ -52,37 +54,55 @@ void save_start_settings() {
     modes.input_is_terminal = tcgetattr(STDIN_FILENO, &modes.at_start) == 0;
 }
 
-void enter_single_key_mode() {
+bool input_is_terminal() {
+    return modes.input_is_terminal;
+}
+
+bool enter_single_key_mode() {
     if (!modes.input_is_terminal) {
-        return;
+        return true;
     }
     const termios wanted = single_key_settings(modes.at_start);
-    // TCSANOW: keys already typed stay queued. A background process is stopped here until it
-    // is brought to the foreground, and the call comes back interrupted.
-    while (tcsetattr(STDIN_FILENO, TCSANOW, &wanted) != 0) {
+    // TCSANOW: keys already typed stay queued. A background job is sent SIGTTOU here, and the
+    // call comes back interrupted: the caller stops the program and tries again when continued.
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &wanted) != 0) {
         if (errno != EINTR) {
             fatal_system_error("cannot set up the terminal", errno);
         }
+        return false;
     }
-    modes.changed = true;
+    modes.changed = 1;
+    return true;
 }
 
 void leave_single_key_mode() {
-    if (!modes.changed) {
+    if (modes.changed == 0) {
         return;
     }
-    modes.changed = false;
-    // Nothing else can be done if the terminal has gone away.
+    modes.changed = 0;
+    // With SIGTTOU held back the settings go back even from the background, where the call
+    // would otherwise be interrupted again and again. Nothing else can be done if the terminal
+    // has gone away.
+    const int saved_errno = errno;
+    sigset_t ttou{};
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigset_t before{};
+    sigprocmask(SIG_BLOCK, &ttou, &before);
     while (tcsetattr(STDIN_FILENO, TCSANOW, &modes.at_start) != 0 && errno == EINTR) {
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = saved_errno;
 }
 
 WindowSize read_window_size() {
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) {
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) {
         return {DEFAULT_COLUMNS, DEFAULT_ROWS, false};
     }
-    return {ws.ws_col, ws.ws_row == 0 ? DEFAULT_ROWS : ws.ws_row, true};
+    // Some lines report 0 for a size they do not know.
+    return {ws.ws_col == 0 ? DEFAULT_COLUMNS : ws.ws_col, ws.ws_row == 0 ? DEFAULT_ROWS : ws.ws_row,
+            true};
 }
 
 } // namespace console::terminal

@@ -37,7 +37,7 @@ void wait_until_writable() {
         if (errno != EINTR) {
             fatal_system_error("cannot write to standard output", errno);
         }
-        exit_if_ending();
+        exit_or_stop_if_noted();
     }
 }
 
@@ -121,7 +121,7 @@ void write_out(const char* data, std::size_t size) {
             data += written;
             size -= static_cast<std::size_t>(written);
         } else if (written < 0 && errno == EINTR) {
-            terminal::exit_if_ending();
+            terminal::exit_or_stop_if_noted();
         } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             terminal::wait_until_writable();
         } else {

@@ -1,16 +1,22 @@
 // Signals: the handlers only note what came, and the console acts on it between writes and in
 // its wait for a key, all on the one thread.
-//   Ctrl+\ (SIGQUIT), SIGTERM, SIGHUP: the terminal is restored and the program ends at once,
-//     with the status a shell gives for the signal (131, 143, 129).
-//   Ctrl+Z (SIGTSTP): the terminal gets its start settings back and the program stops; when
-//     continued (SIGCONT) it is in single-key mode again and the screen is painted again.
+//   Ctrl+\ (SIGQUIT), SIGTERM, SIGHUP and every other signal whose default action ends a
+//     process: the terminal is restored and the program ends at once, with the status a shell
+//     gives for the signal (128 + its number: 131, 143, 129, ...).
+//   SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, a crash: the handler itself restores the
+//     terminal, then the program dies by the same signal.
+//   Ctrl+Z (SIGTSTP), SIGTTIN, SIGTTOU: the terminal gets its start settings back and the
+//     program stops; when continued (SIGCONT) it is in single-key mode again and the screen is
+//     painted again. A background job that touches the terminal is sent SIGTTIN or SIGTTOU
+//     and so stays stopped, as long as it is in the background, until it is ended or brought
+//     to the foreground.
 //   SIGWINCH: the new width is read and the screen painted again, wrapped for it.
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 
-#include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include "console/unix/terminal_parts.hpp"
@@ -20,16 +26,34 @@ namespace console::terminal {
 namespace {
 
 constexpr int STATUS_FOR_SIGNAL = 128;
-constexpr std::array<int, 6> NOTED_SIGNALS = {SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+// SIGPOLL and SIGSYS belong to options of POSIX that a system may leave out; 0 stands for one
+// that it has not.
+#ifdef SIGPOLL
+constexpr int POLL_SIGNAL = SIGPOLL;
+#else
+constexpr int POLL_SIGNAL = 0;
+#endif
+#ifdef SIGSYS
+constexpr int SYSTEM_CALL_SIGNAL = SIGSYS;
+#else
+constexpr int SYSTEM_CALL_SIGNAL = 0;
+#endif
+constexpr std::array<int, 19> NOTED_SIGNALS = {
+    // Those that end the program
+    SIGQUIT, SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+    SIGXFSZ, POLL_SIGNAL, SYSTEM_CALL_SIGNAL, SIGTRAP,
+    // and those of job control and the window.
+    SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
+constexpr std::array<int, 5> CRASH_SIGNALS = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 volatile std::sig_atomic_t ending_signal = 0;  // NOLINT: written by handlers
-volatile std::sig_atomic_t suspend_noted = 0;  // NOLINT
+volatile std::sig_atomic_t stop_signal = 0;    // NOLINT
 volatile std::sig_atomic_t continue_noted = 0; // NOLINT
 volatile std::sig_atomic_t resize_noted = 0;   // NOLINT
 
 extern "C" void note_signal(int signal_number) {
-    if (signal_number == SIGTSTP) {
-        suspend_noted = 1;
+    if (signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU) {
+        stop_signal = signal_number;
     } else if (signal_number == SIGCONT) {
         continue_noted = 1;
     } else if (signal_number == SIGWINCH) {
@@ -39,11 +63,25 @@ extern "C" void note_signal(int signal_number) {
     }
 }
 
+// Only async-signal-safe calls: the program may be in any state.
+extern "C" void restore_and_die(int signal_number) {
+    leave_single_key_mode();
+    signal(signal_number, SIG_DFL);
+    sigset_t this_one{};
+    sigemptyset(&this_one);
+    sigaddset(&this_one, signal_number);
+    sigprocmask(SIG_UNBLOCK, &this_one, nullptr);
+    raise(signal_number);
+}
+
 bool anything_noted() {
-    return ending_signal != 0 || suspend_noted != 0 || continue_noted != 0 || resize_noted != 0;
+    return ending_signal != 0 || stop_signal != 0 || continue_noted != 0 || resize_noted != 0;
 }
 
 void set_handler(int signal_number, void (*handler)(int)) {
+    if (signal_number == 0) {
+        return;
+    }
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -55,18 +93,21 @@ sigset_t noted_set() {
     sigset_t set;
     sigemptyset(&set);
     for (const int signal_number : NOTED_SIGNALS) {
-        sigaddset(&set, signal_number);
+        if (signal_number != 0) {
+            sigaddset(&set, signal_number);
+        }
     }
     return set;
 }
 
 void suspend() {
-    suspend_noted = 0;
+    const int signal_number = stop_signal;
+    stop_signal = 0;
     take_in_typed_bytes();
     leave_single_key_mode();
-    set_handler(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP); // stops here until continued
-    set_handler(SIGTSTP, note_signal);
+    set_handler(signal_number, SIG_DFL);
+    raise(signal_number); // stops here until continued
+    set_handler(signal_number, note_signal);
     continue_noted = 1;
 }
 
@@ -74,8 +115,16 @@ void resume() {
     continue_noted = 0;
     resize_noted = 0; // the size is read here anyway
     set_window_size(read_window_size());
-    enter_single_key_mode();
+    if (!enter_single_key_mode()) {
+        continue_noted = 1; // again, once the signal that came is acted on
+        return;
+    }
     repaint();
+}
+
+[[noreturn]] void end_by_signal(int signal_number) {
+    leave_single_key_mode();
+    _exit(STATUS_FOR_SIGNAL + signal_number);
 }
 
 void resize() {
@@ -111,10 +160,16 @@ void install_signal_handlers() {
     for (const int signal_number : NOTED_SIGNALS) {
         set_handler(signal_number, note_signal);
     }
+    for (const int signal_number : CRASH_SIGNALS) {
+        set_handler(signal_number, restore_and_die);
+    }
 }
 
 void remove_signal_handlers() {
     for (const int signal_number : NOTED_SIGNALS) {
+        set_handler(signal_number, SIG_DFL);
+    }
+    for (const int signal_number : CRASH_SIGNALS) {
         set_handler(signal_number, SIG_DFL);
     }
 }
@@ -122,15 +177,28 @@ void remove_signal_handlers() {
 void exit_if_ending() {
     const int signal_number = ending_signal;
     if (signal_number != 0) {
-        leave_single_key_mode();
-        _exit(STATUS_FOR_SIGNAL + signal_number);
+        end_by_signal(signal_number);
     }
+}
+
+void exit_or_stop_if_noted() {
+    exit_if_ending();
+    while (stop_signal != 0) {
+        suspend();
+        exit_if_ending();
+        // Single-key mode again before the write goes on; the repaint waits until it is done.
+        enter_single_key_mode();
+    }
+}
+
+void end_as_hang_up() {
+    end_by_signal(SIGHUP);
 }
 
 void act_on_signals() {
     while (anything_noted()) {
         exit_if_ending();
-        if (suspend_noted != 0) {
+        if (stop_signal != 0) {
             suspend();
         } else if (continue_noted != 0) {
             resume();
@@ -140,13 +208,22 @@ void act_on_signals() {
     }
 }
 
+void start_single_key_mode() {
+    while (!enter_single_key_mode()) {
+        act_on_signals();
+    }
+}
+
 bool wait_for_input(int timeout_ms) {
     const timespec deadline = deadline_after(timeout_ms < 0 ? 0 : timeout_ms);
     const sigset_t noted = noted_set();
     for (;;) {
         act_on_signals();
-        // Noted signals are held back until ppoll lets them in, so none can slip in between the
-        // look at the notes and the wait.
+        if (input_taken_in()) {
+            return true; // by a suspend, which left nothing to read
+        }
+        // Noted signals are held back until pselect lets them in, so none can slip in between
+        // the look at the notes and the wait.
         sigset_t open{};
         sigprocmask(SIG_BLOCK, &noted, &open);
         if (anything_noted()) {
@@ -154,9 +231,12 @@ bool wait_for_input(int timeout_ms) {
             continue;
         }
         const int left = timeout_ms < 0 ? -1 : milliseconds_until(deadline);
-        timespec wait{left / 1000, static_cast<long>(left % 1000) * 1'000'000L};
-        pollfd pfd{STDIN_FILENO, POLLIN, 0};
-        const int ready = ppoll(&pfd, 1, left < 0 ? nullptr : &wait, &open);
+        const timespec wait{left / 1000, static_cast<long>(left % 1000) * 1'000'000L};
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(STDIN_FILENO, &readable);
+        const int ready = pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr,
+                                  left < 0 ? nullptr : &wait, &open);
         const int error_number = errno;
         sigprocmask(SIG_SETMASK, &open, nullptr);
         if (ready > 0) {
