@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/byte_keys.hpp"
 #include "console/console.hpp"
 #include "console/key_decoder.hpp"
 #include "console/unix/terminal_parts.hpp"
@@ -16,9 +17,6 @@ namespace console::terminal {
 
 namespace {
 
-// How long the rest of an escape sequence may take before what came is taken as one key
-// (Escape alone, most often). Terminals send a sequence at once; a person is slower.
-constexpr int SEQUENCE_WAIT_MS = 50;
 // Room for whatever is typed ahead before a suspend: what a terminal holds, many times over.
 constexpr std::size_t INPUT_CAPACITY = 64 * 1024;
 
@@ -56,19 +54,6 @@ bool read_more() {
     return false;
 }
 
-[[noreturn]] void report_end_of_input() {
-    exit_if_ending(); // a hang-up ends the program as a hang-up
-    // In single-key mode a terminal's input ends, or fails, only when the terminal has gone
-    // away; SIGHUP may not have come yet, or come at all.
-    if (input_is_terminal()) {
-        end_as_hang_up();
-    }
-    if (in.end_error == 0) {
-        fatal_error("end of input");
-    }
-    fatal_system_error("cannot read standard input", in.end_error);
-}
-
 } // namespace
 
 void take_in_typed_bytes() {
@@ -97,32 +82,51 @@ bool input_taken_in() {
 
 } // namespace console::terminal
 
+namespace console::byte_keys {
+
+bool take_byte(uint8_t& byte) {
+    using terminal::in;
+    if (in.next == in.size) {
+        return false;
+    }
+    byte = in.bytes[in.next++];
+    return true;
+}
+
+bool input_ended() {
+    return terminal::in.ended;
+}
+
+bool read_more_within(int32_t wait_ms) {
+    if (!terminal::wait_for_input(wait_ms)) {
+        return false;
+    }
+    // A suspend in the wait may have taken in what was typed: then there is nothing to read.
+    if (!terminal::input_taken_in()) {
+        terminal::read_more();
+    }
+    return true;
+}
+
+void report_end_of_input() {
+    terminal::exit_if_ending(); // a hang-up ends the program as a hang-up
+    // In single-key mode a terminal's input ends, or fails, only when the terminal has gone
+    // away; SIGHUP may not have come yet, or come at all.
+    if (terminal::input_is_terminal()) {
+        terminal::end_as_hang_up();
+    }
+    if (terminal::in.end_error == 0) {
+        fatal_error("end of input");
+    }
+    terminal::fatal_system_error("cannot read standard input", terminal::in.end_error);
+}
+
+} // namespace console::byte_keys
+
 namespace console {
 
 uint8_t read_key() {
-    using terminal::in;
-    for (;;) {
-        if (keys::code_ready(in.decoder)) {
-            return keys::take_code(in.decoder);
-        }
-        if (in.next < in.size) {
-            keys::feed_byte(in.decoder, in.bytes[in.next++]);
-        } else if (in.ended) {
-            if (!keys::key_pending(in.decoder)) {
-                terminal::report_end_of_input();
-            }
-            keys::feed_timeout(in.decoder);
-        } else {
-            const bool pending = keys::key_pending(in.decoder);
-            if (terminal::wait_for_input(pending ? terminal::SEQUENCE_WAIT_MS : -1)) {
-                if (!terminal::input_taken_in()) {
-                    terminal::read_more();
-                }
-            } else {
-                keys::feed_timeout(in.decoder);
-            }
-        }
-    }
+    return byte_keys::next_code(terminal::in.decoder);
 }
 
 } // namespace console

@@ -3,6 +3,7 @@
 // read_key.
 #include <array>
 
+#include "console/byte_keys.hpp"
 #include "console/console.hpp"
 #include "console/key_decoder.hpp"
 #include "console/windows/console_parts.hpp"
@@ -12,9 +13,6 @@ namespace console::windows {
 
 namespace {
 
-// How long the rest of an escape sequence may take before what came is taken as one key
-// (Escape alone, most often). Terminals send a sequence at once; a person is slower.
-constexpr ULONGLONG SEQUENCE_WAIT_MS = 50;
 constexpr DWORD PIPE_POLL_MS = 1;
 constexpr std::size_t INPUT_CAPACITY = 256;
 constexpr WORD VIRTUAL_KEY_C = 0x43;
@@ -110,33 +108,6 @@ bool bytes_arrive_within(ULONGLONG wait_ms) {
     }
 }
 
-[[noreturn]] void report_end_of_input() {
-    if (in.end_error == 0) {
-        fatal_error("end of input");
-    }
-    fatal_system_error("cannot read standard input", in.end_error);
-}
-
-uint8_t read_stream_key() {
-    for (;;) {
-        if (keys::code_ready(in.decoder)) {
-            return keys::take_code(in.decoder);
-        }
-        if (in.next < in.size) {
-            keys::feed_byte(in.decoder, in.bytes[in.next++]);
-        } else if (in.ended) {
-            if (!keys::key_pending(in.decoder)) {
-                report_end_of_input();
-            }
-            keys::feed_timeout(in.decoder);
-        } else if (!keys::key_pending(in.decoder) || bytes_arrive_within(SEQUENCE_WAIT_MS)) {
-            read_more();
-        } else {
-            keys::feed_timeout(in.decoder);
-        }
-    }
-}
-
 } // namespace
 
 void start_input() {
@@ -161,10 +132,43 @@ void put_ctrl_c_key() {
 
 } // namespace console::windows
 
+namespace console::byte_keys {
+
+bool take_byte(uint8_t& byte) {
+    using windows::in;
+    if (in.next == in.size) {
+        return false;
+    }
+    byte = in.bytes[in.next++];
+    return true;
+}
+
+bool input_ended() {
+    return windows::in.ended;
+}
+
+bool read_more_within(int32_t wait_ms) {
+    if (wait_ms != WAIT_FOREVER && !windows::bytes_arrive_within(static_cast<ULONGLONG>(wait_ms))) {
+        return false;
+    }
+    windows::read_more();
+    return true;
+}
+
+void report_end_of_input() {
+    if (windows::in.end_error == 0) {
+        fatal_error("end of input");
+    }
+    windows::fatal_system_error("cannot read standard input", windows::in.end_error);
+}
+
+} // namespace console::byte_keys
+
 namespace console {
 
 uint8_t read_key() {
-    return windows::input_is_console() ? windows::read_console_key() : windows::read_stream_key();
+    return windows::input_is_console() ? windows::read_console_key()
+                                       : byte_keys::next_code(windows::in.decoder);
 }
 
 } // namespace console

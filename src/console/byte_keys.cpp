@@ -1,0 +1,25 @@
+#include "console/byte_keys.hpp"
+
+namespace console::byte_keys {
+
+uint8_t next_code(keys::KeyDecoder& decoder) {
+    for (;;) {
+        if (keys::code_ready(decoder)) {
+            return keys::take_code(decoder);
+        }
+        uint8_t byte = 0;
+        if (take_byte(byte)) {
+            keys::feed_byte(decoder, byte);
+        } else if (input_ended()) {
+            if (!keys::key_pending(decoder)) {
+                report_end_of_input();
+            }
+            keys::feed_timeout(decoder); // what came of a key before the end is that key
+        } else if (!read_more_within(keys::key_pending(decoder) ? SEQUENCE_WAIT_MS
+                                                                : WAIT_FOREVER)) {
+            keys::feed_timeout(decoder);
+        }
+    }
+}
+
+} // namespace console::byte_keys

@@ -1,0 +1,31 @@
+// Key presses from a stream of bytes (a terminal, a pipe, a file), shared by every console
+// that reads one: the bytes go through the key decoder, and a key that has begun waits a
+// little for the rest of its sequence. Each console reads and waits in its own way.
+#pragma once
+
+#include <cstdint>
+
+#include "console/key_decoder.hpp"
+
+namespace console::byte_keys {
+
+// How long the rest of an escape sequence may take before what came is taken as one key
+// (Escape alone, most often). Terminals send a sequence at once; a person is slower.
+constexpr int32_t SEQUENCE_WAIT_MS = 50;
+constexpr int32_t WAIT_FOREVER = -1;
+
+// The next code of the key presses in the stream, decoded by `decoder`.
+uint8_t next_code(keys::KeyDecoder& decoder);
+
+// Provided by each console that reads bytes:
+// The next byte read and not yet decoded; false when there is none.
+bool take_byte(uint8_t& byte);
+// The stream has no more bytes to give, ever.
+bool input_ended();
+// Reads more bytes, waiting at most `wait_ms` (or WAIT_FOREVER) for them to come; false when
+// none came in time. A read that finds the end of the stream counts as bytes that came.
+bool read_more_within(int32_t wait_ms);
+// Ends the program: the stream has ended between two keys.
+[[noreturn]] void report_end_of_input();
+
+} // namespace console::byte_keys
