@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include "pty_play.hpp"
 
@@ -107,6 +111,47 @@ TEST_P(TerminalGoesAway, EndsAsAHangUpEveryTime) {
         EXPECT_EQ(session.error_output, "");
         pty_session::finish(session);
     }
+}
+
+// Reads the program's output from the master side of its own terminal until the score line
+// has come, that is, until the program waits for a key; false when it does not come in time.
+bool read_until_scores(int master) {
+    std::string seen;
+    const auto deadline = pty_session::Clock::now() + pty_session::DEFAULT_WAIT;
+    while (seen.find("Players Point") == std::string::npos) {
+        pollfd pfd{master, POLLIN, 0};
+        if (pty_session::Clock::now() >= deadline || poll(&pfd, 1, 100) < 0) {
+            return false;
+        }
+        std::array<char, 4096> chunk{};
+        const ssize_t got =
+            (pfd.revents & POLLIN) != 0 ? read(master, chunk.data(), chunk.size()) : 0;
+        if (got > 0) {
+            seen.append(chunk.data(), static_cast<std::size_t>(got));
+        }
+    }
+    return true;
+}
+
+// The window of the program's output closes while its input, another terminal, stays: the next
+// write fails, and that too is a hang-up.
+TEST(TerminalGoesAwayUnderTheOutput, EndsAsAHangUp) {
+    pty_session::Session session;
+    pty_session::Options chosen = pty_play::options();
+    chosen.output = Output::second_terminal;
+    pty_session::start(session, chosen);
+    ASSERT_TRUE(read_until_scores(session.output_master));
+    close(session.output_master);
+    session.output_master = -1;
+    pty_session::send(session, "0"); // refused: a message to write
+    EXPECT_TRUE(pty_session::wait_for_exit(session)) << pty_session::describe_state(session);
+    EXPECT_EQ(pty_session::shell_status(session), 129) << pty_session::describe_state(session);
+    EXPECT_EQ(session.error_output, "");
+    const termios now = pty_session::current_settings(session);
+    EXPECT_TRUE(pty_session::same_settings(now, session.start_settings))
+        << "now:   " << pty_session::describe(now)
+        << "\nstart: " << pty_session::describe(session.start_settings);
+    pty_session::finish(session);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealBinary, TerminalGoesAway,

@@ -381,8 +381,24 @@ void open_terminal(Session& session, const Options& options) {
     session.screen = pty_screen::make_screen(options.width, options.height);
 }
 
+// A terminal for the program's output alone; the test keeps its master side.
+int open_second_terminal(Session& session) {
+    session.output_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int master = session.output_master;
+    const char* name =
+        master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ? nullptr : ptsname(master);
+    const int slave = name == nullptr ? -1 : open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) {
+        fail("open a second terminal");
+    }
+    return slave;
+}
+
 // The program's standard output when it is not the terminal.
-int open_output(Output output) {
+int open_output(Session& session, Output output) {
+    if (output == Output::second_terminal) {
+        return open_second_terminal(session);
+    }
     if (output == Output::dev_full) {
         const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
         if (full < 0) {
@@ -407,7 +423,7 @@ void start(Session& session, const Options& options) {
     const std::array<int, 2> input =
         options.input == Input::pipe ? make_pipe() : std::array<int, 2>{session.slave, -1};
     const int output =
-        options.output == Output::terminal ? session.slave : open_output(options.output);
+        options.output == Output::terminal ? session.slave : open_output(session, options.output);
     const ChildFds fds{session.slave, input[0], output, error[1], status[1], command[0]};
     session.status_pipe = status[0];
     session.error_pipe = error[0];
@@ -437,6 +453,9 @@ void start(Session& session, const Options& options) {
         if (session.input_pipe >= 0) {
             close(session.input_pipe);
         }
+        if (session.output_master >= 0) {
+            close(session.output_master); // the test alone closes the output's window
+        }
         run_shell(fds, argv.data(), {options.background, options.pass_on_hangup});
     }
     // Only the shell and the program keep the program's ends.
@@ -456,6 +475,7 @@ void finish(Session& session) {
         kill(session.program, SIGKILL);
     }
     close_fd(session.master);
+    close_fd(session.output_master);
     close_fd(session.input_pipe);
     close_fd(session.command_pipe);
     if (session.shell > 0) {

@@ -25,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 inline constexpr std::chrono::milliseconds DEFAULT_WAIT{10000};
 
 enum class Input { terminal, pipe };
-enum class Output { terminal, dev_full, closed_pipe };
+// second_terminal: a terminal of its own, whose master side the test holds in output_master.
+enum class Output { terminal, dev_full, closed_pipe, second_terminal };
 
 struct Options {
     std::string program;
@@ -50,10 +51,11 @@ struct Session {
     pid_t shell = -1;   // the stand-in shell, a child of the test
     pid_t program = -1; // the program, a child of the shell
     int master = -1;
-    int slave = -1;        // kept open by the test for tcgetattr
-    int input_pipe = -1;   // the write end, when standard input is a pipe
-    int command_pipe = -1; // the write end of the shell's job control commands
-    int error_pipe = -1;   // the read end of the program's standard error
+    int output_master = -1; // with Output::second_terminal
+    int slave = -1;         // kept open by the test for tcgetattr
+    int input_pipe = -1;    // the write end, when standard input is a pipe
+    int command_pipe = -1;  // the write end of the shell's job control commands
+    int error_pipe = -1;    // the read end of the program's standard error
     int status_pipe = -1;
     termios start_settings{};
     pty_screen::Screen screen;

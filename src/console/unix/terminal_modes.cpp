@@ -19,6 +19,7 @@ constexpr cc_t CTRL_Z = 0x1a;
 
 struct Modes {
     bool input_is_terminal = false;
+    bool output_is_terminal = false;
     // Single-key mode is on. Read by the handler of a crash signal as well.
     volatile std::sig_atomic_t changed = 0;
     termios at_start{};
@@ -52,10 +53,16 @@ termios single_key_settings(const termios& start) {
 
 void save_start_settings() {
     modes.input_is_terminal = tcgetattr(STDIN_FILENO, &modes.at_start) == 0;
+    // Asked now: a terminal that has gone away no longer answers as one.
+    modes.output_is_terminal = isatty(STDOUT_FILENO) != 0;
 }
 
 bool input_is_terminal() {
     return modes.input_is_terminal;
+}
+
+bool output_is_terminal() {
+    return modes.output_is_terminal;
 }
 
 bool enter_single_key_mode() {

@@ -125,8 +125,13 @@ void write_out(const char* data, std::size_t size) {
         } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             terminal::wait_until_writable();
         } else {
-            terminal::fatal_system_error("cannot write to standard output",
-                                         written < 0 ? errno : EIO);
+            const int error_number = written < 0 ? errno : EIO;
+            // A terminal fails a write with EIO once it has gone away: a hang-up, as a failed
+            // read of it is.
+            if (error_number == EIO && terminal::output_is_terminal()) {
+                terminal::end_as_hang_up();
+            }
+            terminal::fatal_system_error("cannot write to standard output", error_number);
         }
     }
 }

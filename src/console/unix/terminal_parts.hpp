@@ -9,6 +9,7 @@ namespace console::terminal {
 // terminal_modes.cpp: the settings at start and single-key mode.
 void save_start_settings();
 bool input_is_terminal();
+bool output_is_terminal(); // as found at start
 // False when interrupted by a signal, which is then acted on before the next try; a
 // background job is stopped that way until it is in the foreground.
 bool enter_single_key_mode();
