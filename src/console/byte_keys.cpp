@@ -2,15 +2,15 @@
 
 namespace console::byte_keys {
 
-uint8_t next_code(keys::KeyDecoder& decoder) {
+uint8_t next_code(ByteInput& input) {
+    keys::KeyDecoder& decoder = input.decoder;
     for (;;) {
         if (keys::code_ready(decoder)) {
             return keys::take_code(decoder);
         }
-        uint8_t byte = 0;
-        if (take_byte(byte)) {
-            keys::feed_byte(decoder, byte);
-        } else if (input_ended()) {
+        if (input.next < input.size) {
+            keys::feed_byte(decoder, input.bytes[input.next++]);
+        } else if (input.ended) {
             if (!keys::key_pending(decoder)) {
                 report_end_of_input();
             }

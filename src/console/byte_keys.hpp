@@ -3,7 +3,9 @@
 // little for the rest of its sequence. Each console reads and waits in its own way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "console/key_decoder.hpp"
 
@@ -14,14 +16,20 @@ namespace console::byte_keys {
 constexpr int32_t SEQUENCE_WAIT_MS = 50;
 constexpr int32_t WAIT_FOREVER = -1;
 
-// The next code of the key presses in the stream, decoded by `decoder`.
-uint8_t next_code(keys::KeyDecoder& decoder);
+// The bytes a console has read and not yet decoded, in storage that the console owns and
+// fills, and the decoder they go through.
+struct ByteInput {
+    std::span<uint8_t> bytes;
+    std::size_t next = 0; // the first byte not yet decoded
+    std::size_t size = 0; // bytes[size] is the first not yet read
+    bool ended = false;   // no more bytes will ever come
+    keys::KeyDecoder decoder{};
+};
+
+// The next code of the key presses in `input`.
+uint8_t next_code(ByteInput& input);
 
 // Provided by each console that reads bytes:
-// The next byte read and not yet decoded; false when there is none.
-bool take_byte(uint8_t& byte);
-// The stream has no more bytes to give, ever.
-bool input_ended();
 // Reads more bytes, waiting at most `wait_ms` (or WAIT_FOREVER) for them to come; false when
 // none came in time. A read that finds the end of the stream counts as bytes that came.
 bool read_more_within(int32_t wait_ms);

@@ -21,34 +21,32 @@ namespace {
 constexpr std::size_t INPUT_CAPACITY = 64 * 1024;
 
 struct Input {
-    std::array<uint8_t, INPUT_CAPACITY> bytes{};
-    std::size_t next = 0; // the first byte not yet decoded
-    std::size_t size = 0;
-    bool ended = false;
+    std::array<uint8_t, INPUT_CAPACITY> storage{};
+    byte_keys::ByteInput stream{.bytes = storage};
     int end_error = 0; // 0 for the end of a pipe or file
-    keys::KeyDecoder decoder;
 };
 
 Input in; // NOLINT: the one terminal of the process
 
 // Adds what standard input has to the bytes not yet decoded; false when nothing came.
 bool read_more() {
-    std::copy(in.bytes.begin() + static_cast<std::ptrdiff_t>(in.next),
-              in.bytes.begin() + static_cast<std::ptrdiff_t>(in.size), in.bytes.begin());
-    in.size -= in.next;
-    in.next = 0;
-    if (in.size == in.bytes.size()) {
+    std::copy(in.storage.begin() + static_cast<std::ptrdiff_t>(in.stream.next),
+              in.storage.begin() + static_cast<std::ptrdiff_t>(in.stream.size), in.storage.begin());
+    in.stream.size -= in.stream.next;
+    in.stream.next = 0;
+    if (in.stream.size == in.storage.size()) {
         return false;
     }
-    const ssize_t got = read(STDIN_FILENO, in.bytes.data() + in.size, in.bytes.size() - in.size);
+    const ssize_t got =
+        read(STDIN_FILENO, in.storage.data() + in.stream.size, in.storage.size() - in.stream.size);
     if (got > 0) {
-        in.size += static_cast<std::size_t>(got);
+        in.stream.size += static_cast<std::size_t>(got);
         return true;
     }
     if (got == 0) {
-        in.ended = true;
+        in.stream.ended = true;
     } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-        in.ended = true; // EIO: the terminal has gone away
+        in.stream.ended = true; // EIO: the terminal has gone away
         in.end_error = errno;
     }
     return false;
@@ -63,8 +61,8 @@ void take_in_typed_bytes() {
         return;
     }
     pollfd pfd{STDIN_FILENO, POLLIN, 0};
-    while (!in.ended && poll(&pfd, 1, 0) > 0) {
-        if (in.size - in.next == in.bytes.size()) {
+    while (!in.stream.ended && poll(&pfd, 1, 0) > 0) {
+        if (in.stream.size - in.stream.next == in.storage.size()) {
             // Past what the game keeps, typed keys are thrown away rather than left for the
             // shell to run as a command.
             tcflush(STDIN_FILENO, TCIFLUSH);
@@ -77,25 +75,12 @@ void take_in_typed_bytes() {
 }
 
 bool input_taken_in() {
-    return in.next < in.size || in.ended;
+    return in.stream.next < in.stream.size || in.stream.ended;
 }
 
 } // namespace console::terminal
 
 namespace console::byte_keys {
-
-bool take_byte(uint8_t& byte) {
-    using terminal::in;
-    if (in.next == in.size) {
-        return false;
-    }
-    byte = in.bytes[in.next++];
-    return true;
-}
-
-bool input_ended() {
-    return terminal::in.ended;
-}
 
 bool read_more_within(int32_t wait_ms) {
     if (!terminal::wait_for_input(wait_ms)) {
@@ -126,7 +111,7 @@ void report_end_of_input() {
 namespace console {
 
 uint8_t read_key() {
-    return byte_keys::next_code(terminal::in.decoder);
+    return byte_keys::next_code(terminal::in.stream);
 }
 
 } // namespace console

@@ -27,12 +27,9 @@ struct Input {
     uint16_t presses_left = 0;
     uint8_t next_code = 0;
     // From a file or a pipe.
-    std::array<uint8_t, INPUT_CAPACITY> bytes{};
-    std::size_t next = 0; // the first byte not yet decoded
-    std::size_t size = 0;
-    bool ended = false;
+    std::array<uint8_t, INPUT_CAPACITY> storage{};
+    byte_keys::ByteInput stream{.bytes = storage};
     DWORD end_error = 0; // 0 for the end of a pipe or file
-    keys::KeyDecoder decoder;
 };
 
 Input in; // NOLINT: the one console of the process
@@ -75,17 +72,18 @@ uint8_t read_console_key() {
 // Reads what standard input has, once every byte read before is decoded; waits until it has
 // some.
 void read_more() {
-    in.next = 0;
-    in.size = 0;
+    in.stream.next = 0;
+    in.stream.size = 0;
     DWORD got = 0;
-    if (!ReadFile(in.handle, in.bytes.data(), static_cast<DWORD>(in.bytes.size()), &got, nullptr)) {
+    if (!ReadFile(in.handle, in.storage.data(), static_cast<DWORD>(in.storage.size()), &got,
+                  nullptr)) {
         const DWORD error = GetLastError();
-        in.ended = true;
+        in.stream.ended = true;
         in.end_error = error == ERROR_BROKEN_PIPE ? 0 : error;
     } else if (got == 0) {
-        in.ended = true;
+        in.stream.ended = true;
     }
-    in.size = got;
+    in.stream.size = got;
 }
 
 // Whether bytes come within `wait_ms`. Only a pipe can be watched; a file has its bytes or its
@@ -134,19 +132,6 @@ void put_ctrl_c_key() {
 
 namespace console::byte_keys {
 
-bool take_byte(uint8_t& byte) {
-    using windows::in;
-    if (in.next == in.size) {
-        return false;
-    }
-    byte = in.bytes[in.next++];
-    return true;
-}
-
-bool input_ended() {
-    return windows::in.ended;
-}
-
 bool read_more_within(int32_t wait_ms) {
     if (wait_ms != WAIT_FOREVER && !windows::bytes_arrive_within(static_cast<ULONGLONG>(wait_ms))) {
         return false;
@@ -168,7 +153,7 @@ namespace console {
 
 uint8_t read_key() {
     return windows::input_is_console() ? windows::read_console_key()
-                                       : byte_keys::next_code(windows::in.decoder);
+                                       : byte_keys::next_code(windows::in.stream);
 }
 
 } // namespace console
