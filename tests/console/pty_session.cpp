@@ -91,9 +91,12 @@ struct ChildFds {
 struct ShellOptions {
     bool background;
     bool pass_on_hangup;
+    const Options* program; // its limits and blocked signals
 };
 
-[[noreturn]] void exec_program(const ChildFds& fds, char* const* argv, bool background) {
+[[noreturn]] void exec_program(const ChildFds& fds, char* const* argv,
+                               const ShellOptions& options) {
+    const bool background = options.background;
     // A job in a process group of its own, the terminal's foreground job unless started in
     // the background. SIGTTOU is ignored for the hand-over, since the new group is still in
     // the background when it asks.
@@ -102,16 +105,26 @@ struct ShellOptions {
     if (!background) {
         tcsetpgrp(fds.slave, getpid());
     }
-    // The program starts as a shell would start it: default signal actions, nothing blocked.
+    // The program starts as a shell would start it: default signal actions, nothing blocked
+    // unless asked for.
     for (int sig = 1; sig < NSIG; ++sig) {
         signal(sig, SIG_DFL);
     }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int sig : options.program->blocked_signals) {
+        sigaddset(&blocked, sig);
+    }
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
     // No core files from the signals that end it.
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    for (const Limit& limit : options.program->limits) {
+        const rlimit value{limit.bytes, limit.bytes};
+        if (setrlimit(limit.resource, &value) != 0) {
+            _exit(125);
+        }
+    }
     if (dup2(fds.input, 0) < 0 || dup2(fds.output, 1) < 0 || dup2(fds.error, 2) < 0) {
         _exit(126);
     }
@@ -207,7 +220,7 @@ bool obey(const ChildFds& fds, pid_t child) {
     if (child == 0) {
         close(fds.status);
         close(fds.command);
-        exec_program(fds, argv, options.background);
+        exec_program(fds, argv, options);
     }
     setpgid(child, child);
     // Only the program holds its standard error, so that its end shows when the program ends.
@@ -456,7 +469,7 @@ void start(Session& session, const Options& options) {
         if (session.output_master >= 0) {
             close(session.output_master); // the test alone closes the output's window
         }
-        run_shell(fds, argv.data(), {options.background, options.pass_on_hangup});
+        run_shell(fds, argv.data(), {options.background, options.pass_on_hangup, &options});
     }
     // Only the shell and the program keep the program's ends.
     for (const int fd : {status[1], error[1], command[0], input[0], output}) {

@@ -7,6 +7,7 @@
 // time, and reads the master side into a virtual screen. Every wait has a deadline.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -28,6 +29,12 @@ enum class Input { terminal, pipe };
 // second_terminal: a terminal of its own, whose master side the test holds in output_master.
 enum class Output { terminal, dev_full, closed_pipe, second_terminal };
 
+// A limit on a resource, set for the program as `ulimit` sets it: soft and hard alike.
+struct Limit {
+    int resource; // RLIMIT_DATA, RLIMIT_AS, ...
+    rlim_t bytes;
+};
+
 struct Options {
     std::string program;
     std::vector<std::string> arguments; // after the program's name
@@ -43,6 +50,10 @@ struct Options {
     // otherwise only the terminal itself tells the program.
     bool pass_on_hangup = false;
     std::string emulator{}; // when set, what runs the program (wine for a Windows program)
+    std::vector<Limit> limits{};
+    // Signals the program finds blocked at start, as when its parent left them so; a shell
+    // starts it with none.
+    std::vector<int> blocked_signals{};
 };
 
 enum class ChildState { running, stopped, exited, killed };
