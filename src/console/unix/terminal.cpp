@@ -31,7 +31,7 @@ void prepare() {
 }
 
 void restore() {
-    terminal::leave_single_key_mode();
+    terminal::leave_for_good();
     if (prepared) {
         terminal::remove_signal_handlers();
         prepared = false;
@@ -39,11 +39,12 @@ void restore() {
 }
 
 void fatal_error(std::string_view report) {
-    terminal::leave_single_key_mode();
+    terminal::leave_for_good();
     const report::Line line = report::fatal_line(report, REPORT_LINE_END);
     // Standard error is the last resort: if it fails too, there is no one left to tell.
     const char* data = line.chars.data();
     std::size_t used = line.size;
+    terminal::set_output_waiting(true); // a terminal that takes nothing: a signal still ends it
     while (used > 0) {
         const ssize_t written = write(STDERR_FILENO, data, used);
         if (written > 0) {

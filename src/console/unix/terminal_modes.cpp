@@ -38,7 +38,7 @@ termios single_key_settings(const termios& start) {
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     t.c_cflag |= CS8;
     // No echo and no line editing. Signals stay on for Ctrl+\ (break) and Ctrl+Z (suspend) only;
-    // NOFLSH keeps keys typed before a suspend.
+    // NOFLSH keeps keys typed before a suspend, and every way out throws them away itself.
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     t.c_lflag |= ISIG | NOFLSH;
     t.c_cc[VINTR] = _POSIX_VDISABLE; // Ctrl+C is the key 3
@@ -82,14 +82,16 @@ bool enter_single_key_mode() {
     return true;
 }
 
-void leave_single_key_mode() {
+namespace {
+
+void put_start_settings_back(bool discard_typed) {
     if (modes.changed == 0) {
         return;
     }
     modes.changed = 0;
     // With SIGTTOU held back the settings go back even from the background, where the call
     // would otherwise be interrupted again and again. Nothing else can be done if the terminal
-    // has gone away.
+    // has gone away. TCSANOW: a terminal that takes no output must not keep the program.
     const int saved_errno = errno;
     sigset_t ttou{};
     sigemptyset(&ttou);
@@ -98,8 +100,23 @@ void leave_single_key_mode() {
     sigprocmask(SIG_BLOCK, &ttou, &before);
     while (tcsetattr(STDIN_FILENO, TCSANOW, &modes.at_start) != 0 && errno == EINTR) {
     }
+    // What was typed for the game is not left for the shell to run; in the background, what
+    // is typed belongs to the job in the foreground.
+    if (discard_typed && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+        tcflush(STDIN_FILENO, TCIFLUSH);
+    }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     errno = saved_errno;
+}
+
+} // namespace
+
+void leave_single_key_mode() {
+    put_start_settings_back(false);
+}
+
+void leave_for_good() {
+    put_start_settings_back(true);
 }
 
 WindowSize read_window_size() {

@@ -33,9 +33,16 @@ Output out; // NOLINT: the one terminal of the process
 
 void wait_until_writable() {
     pollfd pfd{STDOUT_FILENO, POLLOUT, 0};
-    while (poll(&pfd, 1, -1) < 0) {
-        if (errno != EINTR) {
-            fatal_system_error("cannot write to standard output", errno);
+    for (;;) {
+        set_output_waiting(true);
+        const int ready = poll(&pfd, 1, -1);
+        const int error_number = errno;
+        set_output_waiting(false);
+        if (ready >= 0) {
+            return;
+        }
+        if (error_number != EINTR) {
+            fatal_system_error("cannot write to standard output", error_number);
         }
         exit_or_stop_if_noted();
     }
@@ -116,10 +123,19 @@ namespace wrap {
 
 void write_out(const char* data, std::size_t size) {
     while (size > 0) {
+        // Nothing may read the terminal for ever (a stalled link, a paused window): a signal
+        // that ends the program ends it in the write, and one that came before it ends it here.
+        terminal::set_output_waiting(true);
+        terminal::exit_if_ending();
         const ssize_t written = write(STDOUT_FILENO, data, size);
+        const int error_number = errno;
+        terminal::set_output_waiting(false);
+        errno = error_number;
         if (written > 0) {
             data += written;
             size -= static_cast<std::size_t>(written);
+            // Cut short, most likely by a signal: a stop must not wait for the rest.
+            terminal::exit_or_stop_if_noted();
         } else if (written < 0 && errno == EINTR) {
             terminal::exit_or_stop_if_noted();
         } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

@@ -15,6 +15,8 @@ bool output_is_terminal(); // as found at start
 bool enter_single_key_mode();
 // The settings at start, exactly; harmless when never changed, and safe in a signal handler.
 void leave_single_key_mode();
+// The same on the way out, throwing away what was typed ahead for the game.
+void leave_for_good();
 struct WindowSize {
     int columns;
     int rows;
@@ -32,6 +34,9 @@ void exit_if_ending(); // acts at once on a signal that ends the program
 // that writes with "stty tostop" is sent SIGTTOU at each try). The rest waits for the write.
 void exit_or_stop_if_noted();
 [[noreturn]] void end_as_hang_up(); // the terminal has gone away
+// Set while a write to the terminal, or the wait to write, may block for ever (nothing reads
+// the terminal): a signal that ends the program then ends it from its handler.
+void set_output_waiting(bool waiting);
 // Single-key mode on, acting on signals until it is: a background job stays stopped.
 void start_single_key_mode();
 // Waits until standard input can be read or input_taken_in() holds (true), or `timeout_ms`

@@ -11,9 +11,11 @@
 //     and so stays stopped, as long as it is in the background, until it is ended or brought
 //     to the foreground.
 //   SIGWINCH: the new width is read and the screen painted again, wrapped for it.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <ctime>
 
 #include <sys/select.h>
@@ -26,30 +28,69 @@ namespace console::terminal {
 namespace {
 
 constexpr int STATUS_FOR_SIGNAL = 128;
-// SIGPOLL and SIGSYS belong to options of POSIX that a system may leave out; 0 stands for one
-// that it has not.
-#ifdef SIGPOLL
-constexpr int POLL_SIGNAL = SIGPOLL;
-#else
-constexpr int POLL_SIGNAL = 0;
-#endif
-#ifdef SIGSYS
-constexpr int SYSTEM_CALL_SIGNAL = SIGSYS;
-#else
-constexpr int SYSTEM_CALL_SIGNAL = 0;
-#endif
-constexpr std::array<int, 19> NOTED_SIGNALS = {
-    // Those that end the program
-    SIGQUIT, SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-    SIGXFSZ, POLL_SIGNAL, SYSTEM_CALL_SIGNAL, SIGTRAP,
-    // and those of job control and the window.
-    SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
 constexpr std::array<int, 5> CRASH_SIGNALS = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Every other signal the system has ends the program, but these: SIGKILL and SIGSTOP, which
+// cannot be caught, SIGPIPE, ignored so that a closed pipe is a failed write, those whose
+// default action is to be ignored, and those that the C library keeps for itself. Each is
+// named where the system defines it (SIGINFO on the BSDs, the rest on Solaris and FreeBSD).
+constexpr std::array LEFT_ALONE = {
+    SIGKILL,    SIGSTOP, SIGPIPE, SIGCHLD, SIGURG,
+#ifdef SIGINFO
+    SIGINFO,
+#endif
+#ifdef SIGWAITING
+    SIGWAITING,
+#endif
+#ifdef SIGLWP
+    SIGLWP,
+#endif
+#ifdef SIGFREEZE
+    SIGFREEZE,
+#endif
+#ifdef SIGTHAW
+    SIGTHAW,
+#endif
+#ifdef SIGCANCEL
+    SIGCANCEL,
+#endif
+#ifdef SIGXRES
+    SIGXRES,
+#endif
+#ifdef SIGJVM1
+    SIGJVM1,
+#endif
+#ifdef SIGJVM2
+    SIGJVM2,
+#endif
+#ifdef SIGTHR
+    SIGTHR,
+#endif
+#ifdef SIGLIBRT
+    SIGLIBRT,
+#endif
+};
+// The classic signals lie below 32 everywhere; the real-time ones (POSIX.1-2008) and NSIG
+// (not in POSIX.1-2008, but where a system has it, it bounds them all) reach further.
+constexpr int CLASSIC_SIGNALS_END = 32;
+
+// Room for the crash handler when the fault was the stack's own overflow. Static: the heap
+// may be what failed.
+constexpr std::size_t CRASH_STACK_SIZE = 64 * 1024;
+alignas(std::max_align_t) std::array<std::byte, CRASH_STACK_SIZE> crash_stack{}; // NOLINT
+
+sigset_t noted_signals; // NOLINT: those whose handler notes them, set up at start
 
 volatile std::sig_atomic_t ending_signal = 0;  // NOLINT: written by handlers
 volatile std::sig_atomic_t stop_signal = 0;    // NOLINT
 volatile std::sig_atomic_t continue_noted = 0; // NOLINT
 volatile std::sig_atomic_t resize_noted = 0;   // NOLINT
+// A write to the terminal, or the wait to write, is under way and may never come back.
+volatile std::sig_atomic_t output_waiting = 0; // NOLINT
+
+[[noreturn]] void end_by_signal(int signal_number) {
+    leave_for_good();
+    _exit(STATUS_FOR_SIGNAL + signal_number);
+}
 
 extern "C" void note_signal(int signal_number) {
     if (signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU) {
@@ -60,12 +101,16 @@ extern "C" void note_signal(int signal_number) {
         resize_noted = 1;
     } else {
         ending_signal = signal_number;
+        // Only async-signal-safe calls: leave_for_good() and _exit are.
+        if (output_waiting != 0) {
+            end_by_signal(signal_number);
+        }
     }
 }
 
 // Only async-signal-safe calls: the program may be in any state.
 extern "C" void restore_and_die(int signal_number) {
-    leave_single_key_mode();
+    leave_for_good();
     signal(signal_number, SIG_DFL);
     sigset_t this_one{};
     sigemptyset(&this_one);
@@ -78,26 +123,43 @@ bool anything_noted() {
     return ending_signal != 0 || stop_signal != 0 || continue_noted != 0 || resize_noted != 0;
 }
 
-void set_handler(int signal_number, void (*handler)(int)) {
-    if (signal_number == 0) {
-        return;
-    }
+// False when the system has no such signal, or keeps it for itself.
+bool set_handler(int signal_number, void (*handler)(int), int flags = 0) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a blocked read or write comes back to look at the note
-    sigaction(signal_number, &action, nullptr);
+    // No SA_RESTART: a blocked read or write comes back to look at the note.
+    action.sa_flags = flags;
+    return sigaction(signal_number, &action, nullptr) == 0;
 }
 
-sigset_t noted_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal_number : NOTED_SIGNALS) {
-        if (signal_number != 0) {
-            sigaddset(&set, signal_number);
-        }
-    }
-    return set;
+template <std::size_t N>
+bool listed(const std::array<int, N>& list, int signal_number) {
+    return std::find(list.begin(), list.end(), signal_number) != list.end();
+}
+
+int last_signal() {
+    int last = CLASSIC_SIGNALS_END - 1;
+#ifdef SIGRTMAX
+    last = std::max(last, static_cast<int>(SIGRTMAX));
+#endif
+#ifdef NSIG
+    last = std::max(last, NSIG - 1);
+#endif
+    return last;
+}
+
+bool noted(int signal_number) {
+    return !listed(CRASH_SIGNALS, signal_number) && !listed(LEFT_ALONE, signal_number);
+}
+
+// The crash handler runs on a stack of its own (sigaltstack is XSI).
+void give_crash_handler_a_stack() {
+    stack_t stack{};
+    stack.ss_sp = crash_stack.data();
+    stack.ss_size = crash_stack.size();
+    stack.ss_flags = 0;
+    sigaltstack(&stack, nullptr);
 }
 
 void suspend() {
@@ -120,11 +182,6 @@ void resume() {
         return;
     }
     repaint();
-}
-
-[[noreturn]] void end_by_signal(int signal_number) {
-    leave_single_key_mode();
-    _exit(STATUS_FOR_SIGNAL + signal_number);
 }
 
 void resize() {
@@ -157,17 +214,29 @@ timespec deadline_after(int milliseconds) {
 
 void install_signal_handlers() {
     signal(SIGPIPE, SIG_IGN); // a closed pipe is a failed write, reported as such
-    for (const int signal_number : NOTED_SIGNALS) {
-        set_handler(signal_number, note_signal);
+    sigemptyset(&noted_signals);
+    const int last = last_signal();
+    for (int signal_number = 1; signal_number <= last; ++signal_number) {
+        if (noted(signal_number) && set_handler(signal_number, note_signal)) {
+            sigaddset(&noted_signals, signal_number);
+        }
     }
+    give_crash_handler_a_stack();
+    sigset_t handled = noted_signals;
     for (const int signal_number : CRASH_SIGNALS) {
-        set_handler(signal_number, restore_and_die);
+        set_handler(signal_number, restore_and_die, SA_ONSTACK);
+        sigaddset(&handled, signal_number);
     }
+    // A parent may have left some of them blocked; they would then never come.
+    sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 void remove_signal_handlers() {
-    for (const int signal_number : NOTED_SIGNALS) {
-        set_handler(signal_number, SIG_DFL);
+    const int last = last_signal();
+    for (int signal_number = 1; signal_number <= last; ++signal_number) {
+        if (sigismember(&noted_signals, signal_number) == 1) {
+            set_handler(signal_number, SIG_DFL);
+        }
     }
     for (const int signal_number : CRASH_SIGNALS) {
         set_handler(signal_number, SIG_DFL);
@@ -189,6 +258,10 @@ void exit_or_stop_if_noted() {
         // Single-key mode again before the write goes on; the repaint waits until it is done.
         enter_single_key_mode();
     }
+}
+
+void set_output_waiting(bool waiting) {
+    output_waiting = waiting ? 1 : 0;
 }
 
 void end_as_hang_up() {
@@ -216,7 +289,7 @@ void start_single_key_mode() {
 
 bool wait_for_input(int timeout_ms) {
     const timespec deadline = deadline_after(timeout_ms < 0 ? 0 : timeout_ms);
-    const sigset_t noted = noted_set();
+    const sigset_t noted = noted_signals;
     for (;;) {
         act_on_signals();
         if (input_taken_in()) {
