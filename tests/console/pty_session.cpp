@@ -609,7 +609,7 @@ bool pump(Session& session, Clock::time_point deadline) {
             fds[count++] = pollfd{fd, POLLIN, 0};
         }
     };
-    watch(session.master);
+    watch(session.terminal_stalled ? -1 : session.master);
     watch(session.error_closed ? -1 : session.error_pipe);
     watch(session.status_pipe);
     const auto left =

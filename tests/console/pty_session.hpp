@@ -79,6 +79,9 @@ struct Session {
     int kill_signal = 0; // when killed
     int sync_count = 0;
     int commands_obeyed = 0; // job control commands the shell has carried out
+    // Nothing reads the terminal, as over a stalled link: pump leaves the program's output
+    // unread, and once the terminal's buffer is full the program's writes wait.
+    bool terminal_stalled = false;
 };
 
 // An ordinary cooked terminal: line editing, echo, signals, CR/NL translation, flow control.
