@@ -159,4 +159,26 @@ INSTANTIATE_TEST_SUITE_P(RealBinary, InheritedMask,
                              return std::string(info.param.name);
                          });
 
+// A stack overflow: the crash handler needs a stack of its own to put the terminal back.
+TEST(StackOverflow, DiesBySigsegvWithTheTerminalRestored) {
+    pty_session::Session session;
+    pty_session::Options chosen = pty_play::options();
+    chosen.program = STACK_OVERFLOW_PROGRAM;
+    pty_session::start(session, chosen);
+    ASSERT_TRUE(pty_session::wait_until(session, [](const pty_session::Session& s) {
+        return pty_screen::row(s.screen, 1) == "ready";
+    })) << pty_session::describe_state(session);
+    EXPECT_FALSE(
+        pty_session::same_settings(pty_session::current_settings(session), session.start_settings))
+        << "not in single-key mode";
+    pty_session::send(session, "x");
+    ASSERT_TRUE(pty_session::wait_for_exit(session)) << pty_session::describe_state(session);
+    EXPECT_EQ(session.state, pty_session::ChildState::killed);
+    EXPECT_EQ(session.kill_signal, SIGSEGV) << pty_session::describe_state(session);
+    const termios now = pty_session::current_settings(session);
+    EXPECT_TRUE(pty_session::same_settings(now, session.start_settings))
+        << settings_mismatch(now, session.start_settings);
+    pty_session::finish(session);
+}
+
 } // namespace
