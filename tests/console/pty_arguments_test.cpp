@@ -26,6 +26,7 @@ struct ArgumentsCase {
     std::vector<std::string> arguments;
     Output output;
     Answer answer;
+    bool sigpipe_ignored = false; // by the program's parent
 };
 
 void PrintTo(const ArgumentsCase& c, std::ostream* out) {
@@ -68,8 +69,12 @@ class ArgumentsFromATerminal : public ::testing::TestWithParam<ArgumentsCase> {
 
 TEST_P(ArgumentsFromATerminal, AnswersAndEndsWithoutTouchingTheTerminal) {
     const ArgumentsCase& c = GetParam();
-    pty_session::start(
-        session, {GRIDTAKE_BINARY, c.arguments, 80, 25, pty_session::Input::terminal, c.output});
+    pty_session::Options chosen{GRIDTAKE_BINARY, c.arguments, 80, 25, pty_session::Input::terminal,
+                                c.output};
+    if (c.sigpipe_ignored) {
+        chosen.ignored_signals = {SIGPIPE};
+    }
+    pty_session::start(session, chosen);
     // A program that started a game instead would wait for a key here until the deadline.
     ASSERT_TRUE(pty_session::wait_for_exit(session)) << pty_session::describe_state(session);
     ASSERT_TRUE(pty_session::sync_output(session));
@@ -127,7 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"HelpOnAFullDevice", {"--help"}, Output::dev_full, Answer::write_report},
         ArgumentsCase{
             "VersionOnAFullDevice", {"--version"}, Output::dev_full, Answer::write_report},
-        ArgumentsCase{"HelpIntoAClosedPipe", {"--help"}, Output::closed_pipe, Answer::broken_pipe}),
+        ArgumentsCase{"HelpIntoAClosedPipe", {"--help"}, Output::closed_pipe, Answer::broken_pipe},
+        ArgumentsCase{
+            "VersionIntoAClosedPipe", {"--version"}, Output::closed_pipe, Answer::broken_pipe},
+        ArgumentsCase{"HelpIntoAClosedPipeWithSigpipeIgnored",
+                      {"--help"},
+                      Output::closed_pipe,
+                      Answer::write_report,
+                      true},
+        ArgumentsCase{"VersionIntoAClosedPipeWithSigpipeIgnored",
+                      {"--version"},
+                      Output::closed_pipe,
+                      Answer::write_report,
+                      true}),
     [](const ::testing::TestParamInfo<ArgumentsCase>& info) {
         return std::string(info.param.name);
     });

@@ -110,6 +110,9 @@ struct ShellOptions {
     for (int sig = 1; sig < NSIG; ++sig) {
         signal(sig, SIG_DFL);
     }
+    for (const int sig : options.program->ignored_signals) {
+        signal(sig, SIG_IGN);
+    }
     sigset_t blocked;
     sigemptyset(&blocked);
     for (const int sig : options.program->blocked_signals) {

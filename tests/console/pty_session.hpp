@@ -54,6 +54,9 @@ struct Options {
     // Signals the program finds blocked at start, as when its parent left them so; a shell
     // starts it with none.
     std::vector<int> blocked_signals{};
+    // Signals the program finds ignored at start, as with nohup or a parent that ignores
+    // SIGPIPE; a shell starts it with none.
+    std::vector<int> ignored_signals{};
 };
 
 enum class ChildState { running, stopped, exited, killed };
