@@ -1,8 +1,11 @@
 // Signals: the handlers only note what came, and the console acts on it between writes and in
-// its wait for a key, all on the one thread.
+// its wait for a key, all on the one thread. The one exception is a write to a terminal that
+// nothing reads, which may never come back: a signal that ends the program ends it from the
+// handler then.
 //   Ctrl+\ (SIGQUIT), SIGTERM, SIGHUP and every other signal whose default action ends a
-//     process: the terminal is restored and the program ends at once, with the status a shell
-//     gives for the signal (128 + its number: 131, 143, 129, ...).
+//     process, the real-time ones too: the terminal is restored, keys typed ahead are thrown
+//     away and the program ends at once, with the status a shell gives for the signal
+//     (128 + its number: 131, 143, 129, ...).
 //   SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, a crash: the handler itself restores the
 //     terminal, then the program dies by the same signal.
 //   Ctrl+Z (SIGTSTP), SIGTTIN, SIGTTOU: the terminal gets its start settings back and the
