@@ -134,8 +134,10 @@ void write_out(const char* data, std::size_t size) {
         if (written > 0) {
             data += written;
             size -= static_cast<std::size_t>(written);
-            // Cut short, most likely by a signal: a stop must not wait for the rest.
-            terminal::exit_or_stop_if_noted();
+            if (size > 0) {
+                // Cut short, most likely by a signal: a stop must not wait for the rest.
+                terminal::exit_or_stop_if_noted();
+            }
         } else if (written < 0 && errno == EINTR) {
             terminal::exit_or_stop_if_noted();
         } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
