@@ -51,23 +51,29 @@ std::optional<bool> waits_in_a_write(const pty_session::Session& session) {
 testing::AssertionResult stall_the_program(pty_session::Session& session) {
     session.terminal_stalled = true;
     constexpr int MAX_REPAINTS = 2000;
-    constexpr int MAX_LAST_REPAINTS = 20;
     int repaint = 0;
     const auto another = [&session, &repaint] {
         pty_session::report_size(session, ++repaint % 2 == 0 ? 79 : 80, 25);
     };
-    while (!terminal_full(session)) {
-        if (repaint == MAX_REPAINTS) {
-            return testing::AssertionFailure() << "the terminal never filled";
-        }
+    // Quickly at first: the terminal also looks full while the program is in a write.
+    while (!terminal_full(session) && repaint < MAX_REPAINTS) {
         another();
         std::this_thread::sleep_for(2ms);
     }
-    for (int last = 0; last < MAX_LAST_REPAINTS; ++last) {
+    // Then one at a time, until the program waits in one.
+    while (repaint < MAX_REPAINTS) {
         another();
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(20ms);
         const std::optional<bool> waits = waits_in_a_write(session);
-        if (!waits || *waits) {
+        if (!waits) {
+            // Where the system does not tell, a few more make it most likely.
+            for (int more = 0; more < 5; ++more) {
+                another();
+                std::this_thread::sleep_for(20ms);
+            }
+            return testing::AssertionSuccess();
+        }
+        if (*waits) {
             return testing::AssertionSuccess();
         }
     }
