@@ -61,8 +61,17 @@
       resolve(event);
     }
 
+    // A program that writes or waits again while its wait stands open was not unwound by
+    // Asyncify: some call on the way to the wait could not be followed (an indirect call).
+    function checkNotWaiting(what) {
+      if (waiting !== null) {
+        console.error(`gridtake ${what} while it waited for the page: its wait was not unwound`);
+      }
+    }
+
     const page = {
       write(bytes) {
+        checkNotWaiting('wrote');
         if (!over) {
           ++writesInFlight;
           terminal.write(bytes, () => --writesInFlight);
@@ -71,6 +80,7 @@
       columns: () => terminal.cols,
       rows: () => terminal.rows,
       wait(timeoutMs) {
+        checkNotWaiting('waited again');
         return new Promise((resolve) => {
           if (over) {
             return; // the program has ended: its last wait never ends

@@ -47,6 +47,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // The screen once the program waits for a key with everything it wrote drawn.
 async function settledScreen(page) {
   await page.waitForFunction(() => window.gridtakePage.settled(), null, { timeout: STEP_TIMEOUT_MS });
+  check(page.problems.length === 0, `the page reported: ${page.problems.join('; ')}`);
   return page.evaluate(() => {
     const terminal = window.gridtakePage.terminal;
     const buffer = terminal.buffer.active;
