@@ -2,7 +2,9 @@
 // The page played in a real browser (headless Chromium through playwright-core), served on
 // 127.0.0.1 by a small static server of its own: the first screen, refused keys, whole games
 // with every machine move checked against its look-ahead, keys typed ahead, a resize, and
-// quitting. Usage: node browser_test.mjs SITE_DIR OUTPUT_DIR. Ends with "N passed, N failed".
+// quitting, and a fatal error, with the same program built on a heap that gives nothing served
+// from /no-heap/ beside the page. Usage: node browser_test.mjs SITE_DIR NO_HEAP_DIR OUTPUT_DIR.
+// Ends with "N passed, N failed".
 import { createReadStream, existsSync, mkdirSync, statSync } from 'node:fs';
 import http from 'node:http';
 import { extname, join, normalize } from 'node:path';
@@ -10,7 +12,8 @@ import { chromium } from 'playwright-core';
 
 import * as B from './board.mjs';
 
-const [site, output] = process.argv.slice(2);
+const [site, noHeap, output] = process.argv.slice(2);
+const NO_HEAP_PREFIX = '/no-heap/';
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const STEP_TIMEOUT_MS = 10000;
 mkdirSync(output, { recursive: true });
@@ -24,9 +27,14 @@ const TYPES = {
 
 function serve() {
   const server = http.createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = join(site, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(site) || !existsSync(file) || !statSync(file).isFile()) {
+    let path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    let root = site;
+    if (path.startsWith(NO_HEAP_PREFIX)) {
+      path = path.slice(NO_HEAP_PREFIX.length - 1);
+      root = existsSync(join(noHeap, path)) ? noHeap : site;
+    }
+    const file = join(root, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
@@ -89,12 +97,13 @@ function expectRows(screen, lines, what) {
 let browser;
 let base;
 
-async function openPage(query = '?columns=80&rows=30', viewport = { width: 1000, height: 700 }) {
+async function openPage(query = '?columns=80&rows=30', viewport = { width: 1000, height: 700 },
+  path = '/index.html') {
   const page = await browser.newPage({ viewport });
   page.problems = [];
   page.on('pageerror', (error) => page.problems.push(String(error)));
   page.on('console', (message) => message.type() === 'error' && page.problems.push(message.text()));
-  await page.goto(`${base}/index.html${query}`);
+  await page.goto(`${base}${path}${query}`);
   await page.locator('.xterm-helper-textarea').focus();
   return page;
 }
@@ -301,6 +310,29 @@ test('a resize of the page refits the terminal and paints the screen again for i
   const back = await settledBoard(page);
   expectRows(back.screen, B.screenLines(board, [B.REFUSED_KEY]), `repainted at ${wide} columns`);
   await playRow(page, back, chooseRow(back, 0));
+  await closePage(page);
+});
+
+test('a fatal error: its report and status 1 shown by the page, which can start again', async () => {
+  const page = await openPage('?columns=80&rows=30', undefined, `${NO_HEAP_PREFIX}index.html`);
+  const board = await settledBoard(page);
+  await page.keyboard.press(String(chooseRow(board, 0)));
+  await page.getByText('gridtake ended with status 1').waitFor({ timeout: STEP_TIMEOUT_MS });
+  const report = await page.locator('#report').textContent();
+  check(report === "gridtake: out of memory for the machine's search", `the report is "${report}"`);
+  const ended = await settledScreen(page);
+  check(JSON.stringify(ended.rows.slice(0, board.scoreRow)) ===
+    JSON.stringify(board.screen.rows.slice(0, board.scoreRow)) &&
+    ended.rows[board.scoreRow] === B.THINKING, 'the screen is not the board before the move ' +
+    `with the machine's thinking under it:\n${ended.rows.join('\n')}`);
+  await page.keyboard.press('1'); // nothing reads keys any more
+  await sleep(200);
+  check((await settledScreen(page)).rows.join('\n') === ended.rows.join('\n'),
+    'a key changed the screen of an ended program');
+  await page.screenshot({ path: join(output, 'fatal.png') });
+  await page.getByRole('button', { name: 'Play again' }).click();
+  const again = await settledBoard(page);
+  expectRows(again.screen, B.screenLines(again), 'the first screen of the new run');
   await closePage(page);
 });
 
