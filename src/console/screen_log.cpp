@@ -69,4 +69,22 @@ void repaint(const Log& log, wrap::Output& output, int32_t rows) {
     wrap::send(output);
 }
 
+void put_chars(Log& log, wrap::Output& output, std::string_view chars) {
+    for (const char given : chars) {
+        const char c = wrap::printable(given);
+        add(log, c, output.width);
+        wrap::add_char(output, c);
+    }
+}
+
+void put_clear(Log& log, wrap::Output& output) {
+    clear(log);
+    wrap::add_clear(output);
+}
+
+void put_line_end(Log& log, wrap::Output& output) {
+    add(log, LINE_END, output.width);
+    wrap::add_line_end(output);
+}
+
 } // namespace console::screen_log

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "console/line_wrap.hpp"
 
@@ -26,5 +27,11 @@ void clear(Log& log);
 void add(Log& log, char c, int32_t width);
 // Clears `output` and writes again what is still on a screen of `rows` rows at its width.
 void repaint(const Log& log, wrap::Output& output, int32_t rows);
+
+// What the game writes, added to `output` at its width and kept in `log`: characters (made
+// printable), the clear and a line end.
+void put_chars(Log& log, wrap::Output& output, std::string_view chars);
+void put_clear(Log& log, wrap::Output& output);
+void put_line_end(Log& log, wrap::Output& output);
 
 } // namespace console::screen_log

@@ -34,10 +34,6 @@ void wait_until_writable() {
     }
 }
 
-void log_char(char c) {
-    screen_log::add(out.log, c, out.window.columns);
-}
-
 } // namespace
 
 void set_window_size(WindowSize size) {
@@ -85,11 +81,7 @@ void write_out(const char* data, std::size_t size) {
 namespace detail {
 
 void put_chars(std::string_view chars) {
-    for (const char given : chars) {
-        const char c = wrap::printable(given);
-        terminal::log_char(c);
-        wrap::add_char(terminal::out.text, c);
-    }
+    screen_log::put_chars(terminal::out.log, terminal::out.text, chars);
 }
 
 void flush_output() {
@@ -100,14 +92,12 @@ void flush_output() {
 } // namespace detail
 
 void clear_screen() {
-    screen_log::clear(terminal::out.log);
-    wrap::add_clear(terminal::out.text);
+    screen_log::put_clear(terminal::out.log, terminal::out.text);
     detail::flush_output();
 }
 
 void end_line() {
-    terminal::log_char(screen_log::LINE_END);
-    wrap::add_line_end(terminal::out.text);
+    screen_log::put_line_end(terminal::out.log, terminal::out.text);
     detail::flush_output();
 }
 

@@ -48,11 +48,7 @@ void write_out(const char* data, std::size_t size) {
 namespace detail {
 
 void put_chars(std::string_view chars) {
-    for (const char given : chars) {
-        const char c = wrap::printable(given);
-        screen_log::add(browser::out.log, c, browser::out.text.width);
-        wrap::add_char(browser::out.text, c);
-    }
+    screen_log::put_chars(browser::out.log, browser::out.text, chars);
 }
 
 void flush_output() {
@@ -62,14 +58,12 @@ void flush_output() {
 } // namespace detail
 
 void clear_screen() {
-    screen_log::clear(browser::out.log);
-    wrap::add_clear(browser::out.text);
+    screen_log::put_clear(browser::out.log, browser::out.text);
     detail::flush_output();
 }
 
 void end_line() {
-    screen_log::add(browser::out.log, screen_log::LINE_END, browser::out.text.width);
-    wrap::add_line_end(browser::out.text);
+    screen_log::put_line_end(browser::out.log, browser::out.text);
     detail::flush_output();
 }
 
