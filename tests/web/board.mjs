@@ -7,6 +7,7 @@ export const SIZE = 6;
 export const THINKING = 'Wait a minute. Im thinking.';
 export const NEW_GAME = 'Push the Button to Start a New Game';
 export const REFUSED_KEY = 'Push Buttons 1 - 9.';
+export const REFUSED_MARKER = 'You Cant Select the ####!';
 export const EMPTY = null;
 export const MARKER = 'marker';
 

@@ -175,7 +175,7 @@ test('the first screen at 40 columns, exact, every long line going on in the nex
   await closePage(page);
 });
 
-test('refused keys: 7, Ctrl+C, an arrow and F5 as two codes each, a lone Escape', async () => {
+test('refused keys: 7, Ctrl+C, an arrow and F5 as two codes each, the marker\'s row, a lone Escape', async () => {
   const page = await openPage();
   const board = await settledBoard(page);
   const refusals = [];
@@ -188,6 +188,11 @@ test('refused keys: 7, Ctrl+C, an arrow and F5 as two codes each, a lone Escape'
       `after ${key}: ${JSON.stringify(after.below)}`);
     console.log(`  ${key}: refused in ${Date.now() - pressedAt} ms`);
   }
+  // The marker's own row is refused with a message of its own.
+  const marker = await press(page, String(board.markerRow));
+  refusals.push(B.REFUSED_MARKER);
+  check(B.sameBoard(marker, board) && JSON.stringify(marker.below) === JSON.stringify(refusals),
+    `after the marker's row: ${JSON.stringify(marker.below)}`);
   const pressedAt = Date.now();
   await page.keyboard.press('Escape');
   await page.waitForFunction((count) => {
@@ -197,7 +202,7 @@ test('refused keys: 7, Ctrl+C, an arrow and F5 as two codes each, a lone Escape'
       found += buffer.getLine(y).translateToString(true) === 'Push Buttons 1 - 9.' ? 1 : 0;
     }
     return found === count;
-  }, refusals.length + 1, { timeout: STEP_TIMEOUT_MS });
+  }, refusals.filter((line) => line === B.REFUSED_KEY).length + 1, { timeout: STEP_TIMEOUT_MS });
   console.log(`  a lone Escape: refused in ${Date.now() - pressedAt} ms`);
   const after = await settledBoard(page);
   refusals.push(B.REFUSED_KEY);
