@@ -1,8 +1,6 @@
 // Output to the terminal: wrapped by the console's own column (line_wrap), written out before
 // every operation returns, and remembered since the last clear so that it can be painted again
 // after a suspend or a resize.
-#include <algorithm>
-#include <array>
 #include <cerrno>
 
 #include <poll.h>
@@ -11,22 +9,17 @@
 #include "console/console.hpp"
 #include "console/line_wrap.hpp"
 #include "console/output_sink.hpp"
+#include "console/screen_log.hpp"
 #include "console/unix/terminal_parts.hpp"
 
 namespace console::terminal {
 
 namespace {
 
-constexpr char LOG_LINE_END = '\n';
-// Far more than a screen holds: a repaint writes only the rows that are still on it.
-constexpr std::size_t LOG_CAPACITY = 32 * 1024;
-
 struct Output {
     WindowSize window{80, 25, false};
     wrap::Output text;
-    // What the game wrote since the last clear: its characters, each line end as '\n'.
-    std::array<char, LOG_CAPACITY> log{};
-    std::size_t log_size = 0;
+    screen_log::Log log; // what the game wrote since the last clear
 };
 
 Output out; // NOLINT: the one terminal of the process
@@ -48,51 +41,6 @@ void wait_until_writable() {
     }
 }
 
-// Makes room by forgetting the oldest line, or, within one endless line, its oldest rows.
-void trim_log() {
-    const auto begin = out.log.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(out.log_size);
-    auto keep = std::find(begin, end, LOG_LINE_END);
-    if (keep != end) {
-        ++keep;
-    } else {
-        const auto width = static_cast<std::size_t>(out.window.columns);
-        keep = begin + static_cast<std::ptrdiff_t>((out.log_size / 2) / width * width);
-    }
-    std::copy(keep, end, begin);
-    out.log_size -= static_cast<std::size_t>(keep - begin);
-}
-
-void log_char(char c) {
-    if (out.log_size == out.log.size()) {
-        trim_log();
-    }
-    out.log[out.log_size++] = c;
-}
-
-// Where the rows still on the screen begin in the log. Each line takes its length divided
-// by the width, plus one rows: an exactly full line leaves the cursor on a fresh row.
-std::size_t first_visible() {
-    const auto width = static_cast<std::size_t>(out.window.columns);
-    auto rows_left = static_cast<std::size_t>(out.window.rows);
-    std::size_t end = out.log_size;
-    for (;;) {
-        std::size_t start = end;
-        while (start > 0 && out.log[start - 1] != LOG_LINE_END) {
-            --start;
-        }
-        const std::size_t rows = (end - start) / width + 1;
-        if (rows > rows_left) {
-            return start + (rows - rows_left) * width;
-        }
-        rows_left -= rows;
-        if (start == 0 || rows_left == 0) {
-            return start;
-        }
-        end = start - 1;
-    }
-}
-
 } // namespace
 
 void set_window_size(WindowSize size) {
@@ -104,15 +52,7 @@ void repaint() {
     if (!out.window.on_terminal) {
         return; // a file or a pipe keeps what it was given
     }
-    wrap::add_clear(out.text);
-    for (std::size_t i = first_visible(); i < out.log_size; ++i) {
-        if (out.log[i] == LOG_LINE_END) {
-            wrap::add_line_end(out.text);
-        } else {
-            wrap::add_char(out.text, out.log[i]);
-        }
-    }
-    wrap::send(out.text);
+    screen_log::repaint(out.log, out.text, out.window.rows);
 }
 
 } // namespace console::terminal
@@ -159,11 +99,7 @@ void write_out(const char* data, std::size_t size) {
 namespace detail {
 
 void put_chars(std::string_view chars) {
-    for (const char given : chars) {
-        const char c = wrap::printable(given);
-        terminal::log_char(c);
-        wrap::add_char(terminal::out.text, c);
-    }
+    screen_log::put_chars(terminal::out.log, terminal::out.text, chars);
 }
 
 void flush_output() {
@@ -174,14 +110,12 @@ void flush_output() {
 } // namespace detail
 
 void clear_screen() {
-    terminal::out.log_size = 0;
-    wrap::add_clear(terminal::out.text);
+    screen_log::put_clear(terminal::out.log, terminal::out.text);
     detail::flush_output();
 }
 
 void end_line() {
-    terminal::log_char(terminal::LOG_LINE_END);
-    wrap::add_line_end(terminal::out.text);
+    screen_log::put_line_end(terminal::out.log, terminal::out.text);
     detail::flush_output();
 }
 
