@@ -167,6 +167,19 @@ TEST_F(WindowsGameUnderWine, TheConsoleIsSetUpWhileTheGameRunsAndRestoredAfter) 
     pty_play::quit(session, *board);
 }
 
+// A crash (an access violation in a thread of the game) puts the modes and the output code
+// page back too: the watcher makes the game crash once it is set up, and ends with status 0
+// only when the game died of the access violation and the modes were as before.
+TEST_F(WindowsGameUnderWine, ACrashRestoresTheConsole) {
+    pty_session::Options chosen = under_wine();
+    chosen.program = CONSOLE_MODES_PROBE;
+    chosen.arguments = {"crash"};
+    pty_session::start(session, chosen);
+    ASSERT_TRUE(pty_session::wait_for_exit(session, WINE_WAIT))
+        << pty_session::describe_state(session);
+    EXPECT_EQ(pty_session::shell_status(session), 0) << pty_session::describe_state(session);
+}
+
 // Standard input a pipe: its bytes go through the key decoder, and its end ends the program
 // with status 1 and a one-line report.
 TEST_F(WindowsGameUnderWine, InputFromAPipeIsDecodedAndItsEndIsFatal) {

@@ -2,8 +2,13 @@
 // console's modes from outside: while the game runs, single-key input and no wrap of the
 // console's own; once it has ended, the modes and output code page as they were before.
 // Exits with 0 when all held, or 1 with what did not on standard error.
+//
+// With the argument "crash", it makes the game crash once it is set up, by starting a thread in
+// it at an address that holds no code: the game must die of the access violation with the
+// modes and code page put back all the same.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -38,9 +43,22 @@ int failed(const char* what, DWORD value) {
     return 1;
 }
 
+// A thread in `process` that jumps to an address no code is at.
+bool crash(HANDLE process) {
+    constexpr uintptr_t NO_CODE = 0x10;
+    const auto start = reinterpret_cast<LPTHREAD_START_ROUTINE>(NO_CODE);
+    HANDLE thread = CreateRemoteThread(process, nullptr, 0, start, nullptr, 0, nullptr);
+    if (thread == nullptr) {
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool crashing = argc > 1 && std::string(argv[1]) == "crash";
     const Modes before = read_modes();
     std::string program = program_beside_this_one();
     STARTUPINFOA startup{};
@@ -58,6 +76,10 @@ int main() {
         Sleep(LOOK_AGAIN_MS);
         running = read_modes();
     }
+    if (crashing && !crash(child.hProcess)) {
+        TerminateProcess(child.hProcess, 1);
+        return failed("cannot start a thread in gridtake.exe", GetLastError());
+    }
     if (WaitForSingleObject(child.hProcess, WAIT_MS) != WAIT_OBJECT_0) {
         TerminateProcess(child.hProcess, 1);
         return failed("gridtake.exe did not end", 0);
@@ -65,7 +87,8 @@ int main() {
     DWORD status = 0;
     GetExitCodeProcess(child.hProcess, &status);
     const Modes after = read_modes();
-    if (status != 0) {
+    const DWORD expected = crashing ? EXCEPTION_ACCESS_VIOLATION : 0;
+    if (status != expected) {
         return failed("gridtake.exe ended with", status);
     }
     if ((running.input & SINGLE_KEY_OFF) != 0) {
