@@ -645,6 +645,11 @@ TEST(KeyDecoder, CharactersBeyondAsciiAreOneCode) {
     const std::vector<Case> cases = {
         {"two bytes", "\xc3\xa9", {255}},
         {"three bytes", "\xe2\x82\xac", {255}},
+        {"three bytes with lead byte E0", "\xe0\xa4\x85", {255}},
+        {"three bytes with lead byte E0, then a key",
+         "\xe0\xa4\x85"
+         "3",
+         {255, '3'}},
         {"four bytes", "\xf0\x9f\x98\x80", {255}},
         {"two characters", "\xc3\xa9\xc3\xb6", {255, 255}},
         {"character then key", "\xc3\xa9q", {255, 'q'}},
