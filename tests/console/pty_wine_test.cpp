@@ -167,6 +167,35 @@ TEST_F(WindowsGameUnderWine, TheConsoleIsSetUpWhileTheGameRunsAndRestoredAfter) 
     pty_play::quit(session, *board);
 }
 
+// Keys that only a Windows keyboard gives, typed into the console by the watcher: Ctrl+,
+// (whose scan code is the code of "3") is two refusals and no move, "0" typed as Alt and its
+// number on the keypad one, a dead key and the letter it accents one.
+TEST_F(WindowsGameUnderWine, KeysOfAWindowsKeyboardAreRefusedAsTheKeysTheyAre) {
+    pty_session::Options chosen = under_wine();
+    chosen.program = CONSOLE_MODES_PROBE;
+    chosen.arguments = {"keys"};
+    pty_session::start(session, chosen);
+    ASSERT_TRUE(wait_for_raw_terminal(session)) << pty_session::describe_state(session);
+    // The keys may be read as soon as the first screen is drawn: the screen to wait for is the
+    // fresh board with their refusals under it.
+    const std::vector<std::string> refusals(4, pty_board::REFUSED_KEY);
+    const auto refused_on_a_fresh_board = [&](const Board& b) {
+        return pty_play::is_fresh(b) && b.below == refusals;
+    };
+    pty_session::wait_until(
+        session,
+        [&](const pty_session::Session& s) {
+            const std::optional<Board> shown = pty_board::read_board(s.screen);
+            return (shown && shown->complete && refused_on_a_fresh_board(*shown)) ||
+                   pty_session::program_ended(s);
+        },
+        WINE_WAIT);
+    const std::optional<Board> refused =
+        pty_play::wait_for_board(session, refused_on_a_fresh_board, "four refusals, and no move");
+    ASSERT_TRUE(refused);
+    pty_play::quit(session, *refused);
+}
+
 // A crash (an access violation in a thread of the game) puts the modes and the output code
 // page back too: the watcher makes the game crash once it is set up, and ends with status 0
 // only when the game died of the access violation and the modes were as before.

@@ -3,9 +3,10 @@
 // console's own; once it has ended, the modes and output code page as they were before.
 // Exits with 0 when all held, or 1 with what did not on standard error.
 //
-// With the argument "crash", it makes the game crash once it is set up, by starting a thread in
-// it at an address that holds no code: the game must die of the access violation with the
-// modes and code page put back all the same.
+// With the argument "keys", it types keys into the console that no terminal can send (see
+// KEYS). With the argument "crash", it makes the game crash once it is set up, by starting a thread
+// in it at an address that holds no code: the game must die of the access violation with the modes
+// and code page put back all the same.
 #include <windows.h>
 
 #include <cstdint>
@@ -43,6 +44,53 @@ int failed(const char* what, DWORD value) {
     return 1;
 }
 
+struct Key {
+    bool down;
+    WORD virtual_key;
+    WORD scan_code;
+    WCHAR character;
+    DWORD control_keys;
+};
+
+// Keys that a terminal cannot send, as a Windows keyboard gives them: Ctrl+, (no character,
+// the scan code of "3"), "0" typed as Alt and 4 8 on the keypad, and a dead ^ then e. The game
+// must refuse them as two, one and one key press: four refusals, and no move.
+constexpr Key KEYS[] = {
+    {true, VK_CONTROL, 0x1d, 0, LEFT_CTRL_PRESSED},
+    {true, VK_OEM_COMMA, 0x33, 0, LEFT_CTRL_PRESSED},
+    {false, VK_OEM_COMMA, 0x33, 0, LEFT_CTRL_PRESSED},
+    {false, VK_CONTROL, 0x1d, 0, 0},
+    {true, VK_MENU, 0x38, 0, LEFT_ALT_PRESSED | NUMLOCK_ON},
+    {true, VK_NUMPAD4, 0x4b, 0, LEFT_ALT_PRESSED | NUMLOCK_ON},
+    {false, VK_NUMPAD4, 0x4b, 0, LEFT_ALT_PRESSED | NUMLOCK_ON},
+    {true, VK_NUMPAD8, 0x48, 0, LEFT_ALT_PRESSED | NUMLOCK_ON},
+    {false, VK_NUMPAD8, 0x48, 0, LEFT_ALT_PRESSED | NUMLOCK_ON},
+    {false, VK_MENU, 0x38, L'0', NUMLOCK_ON},
+    {true, VK_OEM_6, 0x1a, 0, 0},
+    {false, VK_OEM_6, 0x1a, 0, 0},
+    {true, 0x45, 0x12, L'\u00ea', 0},
+    {false, 0x45, 0x12, L'\u00ea', 0},
+};
+
+bool type_keys() {
+    for (const Key& key : KEYS) {
+        INPUT_RECORD record{};
+        record.EventType = KEY_EVENT;
+        record.Event.KeyEvent.bKeyDown = key.down ? TRUE : FALSE;
+        record.Event.KeyEvent.wRepeatCount = 1;
+        record.Event.KeyEvent.wVirtualKeyCode = key.virtual_key;
+        record.Event.KeyEvent.wVirtualScanCode = key.scan_code;
+        record.Event.KeyEvent.uChar.UnicodeChar = key.character;
+        record.Event.KeyEvent.dwControlKeyState = key.control_keys;
+        DWORD written = 0;
+        if (!WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &record, 1, &written) ||
+            written != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A thread in `process` that jumps to an address no code is at.
 bool crash(HANDLE process) {
     constexpr uintptr_t NO_CODE = 0x10;
@@ -59,6 +107,7 @@ bool crash(HANDLE process) {
 
 int main(int argc, char** argv) {
     const bool crashing = argc > 1 && std::string(argv[1]) == "crash";
+    const bool typing = argc > 1 && std::string(argv[1]) == "keys";
     const Modes before = read_modes();
     std::string program = program_beside_this_one();
     STARTUPINFOA startup{};
@@ -75,6 +124,10 @@ int main(int argc, char** argv) {
          waited += LOOK_AGAIN_MS) {
         Sleep(LOOK_AGAIN_MS);
         running = read_modes();
+    }
+    if (typing && !type_keys()) {
+        TerminateProcess(child.hProcess, 1);
+        return failed("cannot type keys into the console", GetLastError());
     }
     if (crashing && !crash(child.hProcess)) {
         TerminateProcess(child.hProcess, 1);
