@@ -196,6 +196,18 @@ TEST_F(WindowsGameUnderWine, KeysOfAWindowsKeyboardAreRefusedAsTheKeysTheyAre) {
     pty_play::quit(session, *refused);
 }
 
+// In a buffer of 200 columns behind a window of 80, the rows end at the window's width: the
+// first screen is the one of an 80-column window, with no line running off to the right.
+TEST_F(WindowsGameUnderWine, RowsEndAtTheWindowsWidthInAWiderBuffer) {
+    pty_session::Options chosen = under_wine();
+    chosen.program = CONSOLE_MODES_PROBE;
+    chosen.arguments = {"wide"};
+    const std::optional<Board> board = start_under_wine(session, chosen);
+    ASSERT_TRUE(board) << session.error_output;
+    expect_first_screen(session, *board);
+    pty_play::quit(session, *board);
+}
+
 // A crash (an access violation in a thread of the game) puts the modes and the output code
 // page back too: the watcher makes the game crash once it is set up, and ends with status 0
 // only when the game died of the access violation and the modes were as before.

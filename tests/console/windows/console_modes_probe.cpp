@@ -3,10 +3,12 @@
 // console's own; once it has ended, the modes and output code page as they were before.
 // Exits with 0 when all held, or 1 with what did not on standard error.
 //
-// With the argument "keys", it types keys into the console that no terminal can send (see
-// KEYS). With the argument "crash", it makes the game crash once it is set up, by starting a thread
-// in it at an address that holds no code: the game must die of the access violation with the modes
-// and code page put back all the same.
+// With the argument "wide", it makes the console's buffer 200 columns wide first, the window
+// staying as it is, and checks once the game has ended that nothing was written right of the
+// window. With the argument "keys", it types keys into the console that no terminal can
+// send (see KEYS). With the argument "crash", it makes the game crash once it is set up, by
+// starting a thread in it at an address that holds no code: the game must die of the access
+// violation with the modes and code page put back all the same.
 #include <windows.h>
 
 #include <cstdint>
@@ -72,6 +74,24 @@ constexpr Key KEYS[] = {
     {false, 0x45, 0x12, L'\u00ea', 0},
 };
 
+// The first row of the buffer with a character right of the window, or -1.
+int row_past_the_window() {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(output, &info);
+    const SHORT right = static_cast<SHORT>(info.srWindow.Right + 1);
+    std::string row(static_cast<std::size_t>(info.dwSize.X - right), ' ');
+    for (SHORT y = 0; y < info.dwSize.Y; ++y) {
+        DWORD read = 0;
+        ReadConsoleOutputCharacterA(output, row.data(), static_cast<DWORD>(row.size()),
+                                    COORD{right, y}, &read);
+        if (row.find_first_not_of(std::string(" \0", 2)) != std::string::npos) {
+            return y;
+        }
+    }
+    return -1;
+}
+
 bool type_keys() {
     for (const Key& key : KEYS) {
         INPUT_RECORD record{};
@@ -108,6 +128,16 @@ bool crash(HANDLE process) {
 int main(int argc, char** argv) {
     const bool crashing = argc > 1 && std::string(argv[1]) == "crash";
     const bool typing = argc > 1 && std::string(argv[1]) == "keys";
+    const bool wide = argc > 1 && std::string(argv[1]) == "wide";
+    // A buffer wider than the window, as a common console setting has it.
+    if (wide) {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info);
+        const COORD wide{200, info.dwSize.Y};
+        if (!SetConsoleScreenBufferSize(GetStdHandle(STD_OUTPUT_HANDLE), wide)) {
+            return failed("cannot widen the buffer", GetLastError());
+        }
+    }
     const Modes before = read_modes();
     std::string program = program_beside_this_one();
     STARTUPINFOA startup{};
@@ -143,6 +173,10 @@ int main(int argc, char** argv) {
     const DWORD expected = crashing ? EXCEPTION_ACCESS_VIOLATION : 0;
     if (status != expected) {
         return failed("gridtake.exe ended with", status);
+    }
+    if (wide && row_past_the_window() >= 0) {
+        return failed("a row runs past the window's right edge: row",
+                      static_cast<DWORD>(row_past_the_window()));
     }
     if ((running.input & SINGLE_KEY_OFF) != 0) {
         return failed("input mode while running", running.input);
