@@ -208,6 +208,21 @@ TEST_F(WindowsGameUnderWine, RowsEndAtTheWindowsWidthInAWiderBuffer) {
     pty_play::quit(session, *board);
 }
 
+// The report of a failed system call, on a console, is written to it as the system words the
+// error: the watcher starts the game with a directory as its input and the console as its
+// standard error, and finds the report in the console as FormatMessageW gives its words.
+// (Wine here words errors in English only, which every code page shows alike; a letter beyond
+// ASCII, which ANSI text written to the console garbles, cannot be shown.)
+TEST_F(WindowsGameUnderWine, TheFatalReportIsWrittenToTheConsoleInTheSystemsWords) {
+    pty_session::Options chosen = under_wine();
+    chosen.program = CONSOLE_MODES_PROBE;
+    chosen.arguments = {"report"};
+    pty_session::start(session, chosen);
+    ASSERT_TRUE(pty_session::wait_for_exit(session, WINE_WAIT))
+        << pty_session::describe_state(session);
+    EXPECT_EQ(pty_session::shell_status(session), 0) << pty_session::describe_state(session);
+}
+
 // A crash (an access violation in a thread of the game) puts the modes and the output code
 // page back too: the watcher makes the game crash once it is set up, and ends with status 0
 // only when the game died of the access violation and the modes were as before.

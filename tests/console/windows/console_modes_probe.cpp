@@ -3,7 +3,10 @@
 // console's own; once it has ended, the modes and output code page as they were before.
 // Exits with 0 when all held, or 1 with what did not on standard error.
 //
-// With the argument "wide", it makes the console's buffer 200 columns wide first, the window
+// With the argument "report", it starts the game with standard input a directory, which
+// cannot be read, and standard output and error on the console, and checks that the game's
+// report of the failed read shows in the console as the system words it. With the argument
+// "wide", it makes the console's buffer 200 columns wide first, the window
 // staying as it is, and checks once the game has ended that nothing was written right of the
 // window. With the argument "keys", it types keys into the console that no terminal can
 // send (see KEYS). With the argument "crash", it makes the game crash once it is set up, by
@@ -11,8 +14,10 @@
 // violation with the modes and code page put back all the same.
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -92,6 +97,50 @@ int row_past_the_window() {
     return -1;
 }
 
+// Standard input for the game that fails every read: a directory. The error the game will
+// meet is the one a read here meets.
+HANDLE unreadable_input(DWORD& read_error) {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE directory = CreateFileA("C:\\windows", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherited, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    std::array<char, 16> bytes{};
+    DWORD got = 0;
+    read_error = ReadFile(directory, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)
+                     ? 0
+                     : GetLastError();
+    return directory;
+}
+
+// Whether a row of the console holds `text`, as the console shows it.
+bool console_shows(const std::wstring& text) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(output, &info);
+    std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+    for (SHORT y = 0; y < info.dwSize.Y; ++y) {
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(output, row.data(), static_cast<DWORD>(row.size()), COORD{0, y},
+                                    &read);
+        if (row.find(text) != std::wstring::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The report of a failed read of standard input, as the game must show it: the system's own
+// words for the error, in the system's language.
+std::wstring expected_report(DWORD error) {
+    std::array<wchar_t, 256> text{};
+    DWORD size = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, text.data(), static_cast<DWORD>(text.size()), nullptr);
+    while (size > 0 && text[size - 1] <= L' ') {
+        --size;
+    }
+    return L"gridtake: cannot read standard input: " + std::wstring(text.data(), size) +
+           L" (error " + std::to_wstring(error) + L")";
+}
+
 bool type_keys() {
     for (const Key& key : KEYS) {
         INPUT_RECORD record{};
@@ -129,6 +178,7 @@ int main(int argc, char** argv) {
     const bool crashing = argc > 1 && std::string(argv[1]) == "crash";
     const bool typing = argc > 1 && std::string(argv[1]) == "keys";
     const bool wide = argc > 1 && std::string(argv[1]) == "wide";
+    const bool reporting = argc > 1 && std::string(argv[1]) == "report";
     // A buffer wider than the window, as a common console setting has it.
     if (wide) {
         CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -142,6 +192,16 @@ int main(int argc, char** argv) {
     std::string program = program_beside_this_one();
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    DWORD read_error = 0;
+    if (reporting) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = unreadable_input(read_error);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (read_error == 0) {
+            return failed("a directory could be read", 0);
+        }
+    }
     PROCESS_INFORMATION child{};
     if (!CreateProcessA(program.c_str(), nullptr, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &child)) {
@@ -149,8 +209,10 @@ int main(int argc, char** argv) {
     }
     // The game is set up once it has changed both modes.
     Modes running = read_modes();
+    // (With its input no console, only the output mode changes, and the game soon ends.)
     for (DWORD waited = 0;
-         (running.input == before.input || running.output == before.output) && waited < WAIT_MS;
+         !reporting && (running.input == before.input || running.output == before.output) &&
+         waited < WAIT_MS;
          waited += LOOK_AGAIN_MS) {
         Sleep(LOOK_AGAIN_MS);
         running = read_modes();
@@ -170,9 +232,17 @@ int main(int argc, char** argv) {
     DWORD status = 0;
     GetExitCodeProcess(child.hProcess, &status);
     const Modes after = read_modes();
-    const DWORD expected = crashing ? EXCEPTION_ACCESS_VIOLATION : 0;
+    const DWORD expected = crashing ? EXCEPTION_ACCESS_VIOLATION : (reporting ? 1 : 0);
     if (status != expected) {
         return failed("gridtake.exe ended with", status);
+    }
+    if (reporting) {
+        if (!console_shows(expected_report(read_error))) {
+            std::fwprintf(stderr, L"not in the console: %ls\n",
+                          expected_report(read_error).c_str());
+            return 1;
+        }
+        return 0;
     }
     if (wide && row_past_the_window() >= 0) {
         return failed("a row runs past the window's right edge: row",
