@@ -1,8 +1,9 @@
 // Fuzzes the key decoder. The input is read as a list of pieces, each chosen by one byte: raw
 // bytes and pauses, which may fall anywhere in a key, and whole keys of each kind the decoder
 // knows (plain characters, CSI and SS3 sequences, the Linux console's F1..F5, Escape before a
-// byte, characters beyond ASCII, control strings, X10 mouse reports), each fed after a pause so
-// that its codes are its own. Sequences come with every introducer: ESC and a byte, the 8-bit
+// byte, characters beyond ASCII, control strings, X10 mouse reports, st's editing keys), each
+// fed after a pause so that its codes are its own; and pauses in the input, which end only ESC [
+// M alone. Sequences come with every introducer: ESC and a byte, the 8-bit
 // control raw or as UTF-8, and each of those with Escape before it for Alt.
 //
 // Always: every code is taken before the next byte, a 0 is always followed at once by a
@@ -275,6 +276,58 @@ void mouse_report(Run& run, Input& input) {
     expect(codes == Codes{ESC}, "a mouse report gave other codes", bytes, codes);
 }
 
+void raw_bytes(Run& run, Input& input, uint8_t selector) {
+    const int count = selector / 8 % 16 + 1;
+    for (int i = 0; i < count; ++i) {
+        feed(run, take(input));
+    }
+}
+
+// st's editing keys without the application keypad, with any introducer: each is Insert or
+// Delete. ESC [ M is Ctrl+Delete only as the whole of what came: the decoder learns it from the
+// pause in the input, as the console reports it once every byte read is decoded.
+void st_editing_key(Run& run, Input& input) {
+    constexpr std::array<std::string_view, 6> KEYS = {"4h", "4l", "L", "P", "2K", "M"};
+    const std::size_t which = take(input) % KEYS.size();
+    Codes bytes = any_introducer(input, '[', true).bytes;
+    bytes.insert(bytes.end(), KEYS[which].begin(), KEYS[which].end());
+    Codes codes;
+    if (KEYS[which] == "M") {
+        pause(run);
+        const std::size_t before = run.codes.size();
+        for (const uint8_t byte : bytes) {
+            feed(run, byte);
+        }
+        keys::feed_input_paused(run.decoder);
+        drain(run);
+        codes.assign(run.codes.begin() + static_cast<std::ptrdiff_t>(before), run.codes.end());
+    } else {
+        codes = feed_key(run, bytes, false);
+    }
+    const Codes wanted{0, which < 3 ? keys::KEY_INSERT : keys::KEY_DELETE};
+    expect(codes == wanted, "an editing key of st gave other codes", bytes, codes);
+}
+
+// Bytes, then a pause in the input (no more bytes there yet, but no timeout): it ends only ESC [
+// M alone, as Ctrl+Delete, and gives nothing between keys.
+void bytes_then_input_pause(Run& run, Input& input, uint8_t selector) {
+    raw_bytes(run, input, selector);
+    const bool lone_mouse_introducer =
+        run.decoder.state == keys::DecodeState::mouse && run.decoder.bytes_left == 3;
+    const keys::DecodeState state = run.decoder.state;
+    const std::size_t before = run.codes.size();
+    keys::feed_input_paused(run.decoder);
+    drain(run);
+    const Codes codes(run.codes.begin() + static_cast<std::ptrdiff_t>(before), run.codes.end());
+    if (lone_mouse_introducer) {
+        expect(codes == Codes{0, keys::KEY_DELETE} && !keys::key_pending(run.decoder),
+               "ESC [ M alone at a pause in the input gave other codes", {}, codes);
+    } else {
+        expect(codes.empty() && run.decoder.state == state,
+               "a pause in the input ended a key other than ESC [ M alone", {}, codes);
+    }
+}
+
 // A byte inside a control string that does not end it: anything but BEL, Escape and the ST of
 // the introducer's form.
 uint8_t string_byte(Input& input, const Introducer& introducer, const Codes& bytes) {
@@ -349,17 +402,10 @@ void non_ascii_key(Run& run, Input& input) {
            codes);
 }
 
-void raw_bytes(Run& run, Input& input, uint8_t selector) {
-    const int count = selector / 8 % 16 + 1;
-    for (int i = 0; i < count; ++i) {
-        feed(run, take(input));
-    }
-}
-
 // The pieces that selectors from 0x80 up choose; those below keep the meaning that the seeds
 // were written for.
 void newer_piece(Run& run, Input& input, uint8_t selector) {
-    switch (selector % 4) {
+    switch ((selector - 0x80) % 6) {
     case 0:
         csi_key(run, input, any_introducer(input, '[', true));
         break;
@@ -369,8 +415,14 @@ void newer_piece(Run& run, Input& input, uint8_t selector) {
     case 2:
         mouse_report(run, input);
         break;
-    default:
+    case 3:
         control_string(run, input);
+        break;
+    case 4:
+        st_editing_key(run, input);
+        break;
+    default:
+        bytes_then_input_pause(run, input, selector);
         break;
     }
 }

@@ -10,7 +10,13 @@ uint8_t next_code(ByteInput& input) {
         }
         if (input.next < input.size) {
             keys::feed_byte(decoder, input.bytes[input.next++]);
-        } else if (input.ended) {
+            continue;
+        }
+        keys::feed_input_paused(decoder); // every byte read so far is decoded
+        if (keys::code_ready(decoder)) {
+            continue;
+        }
+        if (input.ended) {
             if (!keys::key_pending(decoder)) {
                 report_end_of_input();
             }

@@ -1,5 +1,7 @@
 #include "console/key_decoder.hpp"
 
+#include <string_view>
+
 namespace console::keys {
 
 namespace {
@@ -173,7 +175,43 @@ uint8_t keypad_character(uint8_t final_byte) {
     }
 }
 
+bool parameters_are(const KeyDecoder& d, std::string_view wanted) {
+    if (d.parameters_overflowed || d.parameter_count != wanted.size()) {
+        return false;
+    }
+    for (uint8_t i = 0; i < d.parameter_count; ++i) {
+        if (d.parameters[i] != static_cast<uint8_t>(wanted[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// st without the application keypad sends its editing keys as the VT100 editing commands they
+// stand for: insert mode on and off, insert line, delete character and erase line. (Ctrl+Delete,
+// delete line, is ESC [ M alone: see feed_input_paused.)
+uint8_t editing_command_key(const KeyDecoder& d, uint8_t final_byte) {
+    switch (final_byte) {
+    case 'h':
+    case 'l':
+        return parameters_are(d, "4") ? KEY_INSERT : 0;
+    case 'L':
+        return parameters_are(d, "") ? KEY_INSERT : 0;
+    case 'P':
+        return parameters_are(d, "") ? KEY_DELETE : 0; // with parameters, F1 and its modifiers
+    case 'K':
+        return parameters_are(d, "2") ? KEY_DELETE : 0;
+    default:
+        return 0;
+    }
+}
+
 void finish_csi(KeyDecoder& d, uint8_t final_byte) {
+    const uint8_t editing = editing_command_key(d, final_byte);
+    if (editing != 0) {
+        finish_named(d, editing);
+        return;
+    }
     const bool numbered =
         final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@';
     const int number = first_number(d, numbered ? NO_NUMBER : 1);
@@ -430,7 +468,16 @@ void feed_byte(KeyDecoder& decoder, uint8_t byte) {
     decode(decoder, byte);
 }
 
+void feed_input_paused(KeyDecoder& decoder) {
+    // A mouse report's three bytes come in the same write as its ESC [ M, so ESC [ M with none
+    // of them is no report but the whole of st's Ctrl+Delete.
+    if (decoder.state == DecodeState::mouse && decoder.bytes_left == MOUSE_REPORT_BYTES) {
+        finish_named(decoder, KEY_DELETE);
+    }
+}
+
 void feed_timeout(KeyDecoder& decoder) {
+    feed_input_paused(decoder);
     switch (decoder.state) {
     case DecodeState::ground:
         return;

@@ -28,6 +28,9 @@
 //   one key all the same; and it is cut after MAX_SEQUENCE_BYTES bytes, so that one never ended
 //   cannot take in keys for good.
 //   Escape alone gives 27 once the caller reports that no further byte came in time.
+// - st's editing keys, which without the application keypad are VT100 editing commands, give
+//   the codes of Insert (ESC [ 4 h, ESC [ 4 l, ESC [ L) and Delete (ESC [ P, ESC [ 2 K, and
+//   ESC [ M with nothing after it in the same write, which a mouse report always has).
 // - A character beyond ASCII gives the one code NON_ASCII_CODE, and so does each byte that
 //   cannot be UTF-8 (0x80 to 0xC1 as a lead byte, 0xF5 to 0xFF), the 8-bit introducers aside.
 #pragma once
@@ -101,6 +104,9 @@ struct KeyDecoder {
 
 // Feed the next byte. Take every ready code before feeding another byte.
 void feed_byte(KeyDecoder& decoder, uint8_t byte);
+// Every byte that has come so far is fed, and no more is there yet: ends what a terminal never
+// splits between two writes (ESC [ M alone is st's Ctrl+Delete, not the start of a mouse report).
+void feed_input_paused(KeyDecoder& decoder);
 // No further byte came within the wait for the rest of a sequence: what was read is one key.
 void feed_timeout(KeyDecoder& decoder);
 // True while a key has begun and not ended: the caller waits briefly for more, then times out.

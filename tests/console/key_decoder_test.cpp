@@ -488,6 +488,59 @@ TEST(KeyDecoder, ControlStringsMouseReportsAndEightBitFormsAreOneKey) {
     }
 }
 
+// Bytes as they come in separate reads: after each read, the decoder learns that nothing more
+// is there yet.
+Codes decode_reads(const std::vector<std::string>& reads) {
+    KeyDecoder decoder;
+    Codes codes;
+    for (const std::string& read : reads) {
+        for (const char c : read) {
+            console::keys::feed_byte(decoder, static_cast<uint8_t>(c));
+            const Codes more = drain(decoder);
+            codes.insert(codes.end(), more.begin(), more.end());
+        }
+        console::keys::feed_input_paused(decoder);
+        const Codes more = drain(decoder);
+        codes.insert(codes.end(), more.begin(), more.end());
+    }
+    return codes;
+}
+
+// st without the application keypad sends VT100 editing commands for its editing keys. ESC [ M
+// is its Ctrl+Delete when nothing follows it in the same read, since a mouse report's three
+// bytes always come with it; a key typed after it is a key of its own, not part of a report.
+TEST(KeyDecoder, StEditingKeysGiveInsertAndDelete) {
+    const struct {
+        const char* name;
+        std::vector<std::string> reads;
+        Codes codes;
+    } cases[] = {
+        {"Insert", {"\x1b[4h"}, {0, 82}},
+        {"Shift+Insert", {"\x1b[4l"}, {0, 82}},
+        {"Ctrl+Insert", {"\x1b[L"}, {0, 82}},
+        {"Delete", {"\x1b[P"}, {0, 83}},
+        {"Shift+Delete", {"\x1b[2K"}, {0, 83}},
+        {"Ctrl+Delete", {"\x1b[M"}, {0, 83}},
+        {"Ctrl+Delete, then a row key", {"\x1b[M", "3"}, {0, 83, '3'}},
+        {"Ctrl+Delete twice", {"\x1b[M", "\x1b[M"}, {0, 83, 0, 83}},
+        {"Alt+Ctrl+Delete", {"\x1b\x1b[M"}, {0, 83}},
+        {"8-bit Ctrl+Delete", {"\x9bM"}, {0, 83}},
+        {"mouse report in one read, then a key", {"\x1b[M !!", "3"}, {27, '3'}},
+        {"Delete, then a mouse report", {"\x1b[P\x1b[M123"}, {0, 83, 27}},
+        // Other parameters name no key: only st's own forms are its editing keys.
+        {"set another mode", {"\x1b[?4h"}, {27}},
+        {"reset mode 20", {"\x1b[20l"}, {27}},
+        {"erase to the end of the line", {"\x1b[K"}, {27}},
+        {"Shift+F1 stays F1", {"\x1b[1;2P"}, {0, 59}},
+        {"insert 2 lines", {"\x1b[2L"}, {27}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode_reads(c.reads), c.codes) << c.name;
+    }
+    // At the end of the input, ESC [ M alone is Ctrl+Delete too.
+    EXPECT_EQ(decode("\x1b[M"), (Codes{0, 83}));
+}
+
 // Alt+] and the like open a string; a pause ends it, so the next key is a key again.
 TEST(KeyDecoder, PauseEndsAStringThatNeverEnds) {
     KeyDecoder decoder;
@@ -592,6 +645,11 @@ TEST(KeyDecoder, CharactersBeyondAsciiAreOneCode) {
     const std::vector<Case> cases = {
         {"two bytes", "\xc3\xa9", {255}},
         {"three bytes", "\xe2\x82\xac", {255}},
+        {"three bytes with lead byte E0", "\xe0\xa4\x85", {255}},
+        {"three bytes with lead byte E0, then a key",
+         "\xe0\xa4\x85"
+         "3",
+         {255, '3'}},
         {"four bytes", "\xf0\x9f\x98\x80", {255}},
         {"two characters", "\xc3\xa9\xc3\xb6", {255, 255}},
         {"character then key", "\xc3\xa9q", {255, 'q'}},

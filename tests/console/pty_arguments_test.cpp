@@ -149,4 +149,43 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// The signals by the names that the usage gives them.
+int signal_named(const std::string& name) {
+    const std::vector<std::pair<std::string, int>> names = {
+        {"hang-up", SIGHUP},  {"SIGHUP", SIGHUP},   {"Ctrl+\\", SIGQUIT}, {"SIGQUIT", SIGQUIT},
+        {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT},   {"SIGKILL", SIGKILL}, {"SIGPIPE", SIGPIPE},
+        {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},
+    };
+    for (const auto& [known, signal_number] : names) {
+        if (name == known) {
+            return signal_number;
+        }
+    }
+    return 0;
+}
+
+// Each status that the usage gives for a signal is 128 and that signal's number on this
+// system, as a shell shows it: checked against the numbers themselves, not the same text.
+TEST(Usage, TheStatusesItListsForSignalsAreTheirNumbersPlus128) {
+    const std::string usage(console::usage_notes());
+    const std::size_t open = usage.find("ended by signal n (");
+    ASSERT_NE(open, std::string::npos) << usage;
+    const std::size_t close = usage.find(')', open);
+    ASSERT_NE(close, std::string::npos) << usage;
+    std::istringstream listed(usage.substr(open + 19, close - open - 19));
+    std::string entry;
+    int checked = 0;
+    while (std::getline(listed, entry, ',')) {
+        std::istringstream words(entry);
+        int status = 0;
+        std::string name;
+        ASSERT_TRUE(words >> status >> name) << "\"" << entry << "\" in " << usage;
+        const int signal_number = signal_named(name);
+        ASSERT_NE(signal_number, 0) << "no known signal: " << name;
+        EXPECT_EQ(status, 128 + signal_number) << entry;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << usage;
+}
+
 } // namespace

@@ -1,5 +1,5 @@
 // The real program in a pseudo-terminal, given keys as a terminal sends them: an escape
-// sequence that reaches the program in two reads, and Escape alone.
+// sequence that reaches the program in two reads, Escape alone, and st's Ctrl+Delete.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,6 +108,36 @@ TEST(KeysInTerminal, KeySplitAcrossTwoReadsIsOneKey) {
     }
     FAIL() << "no attempt could send a key split by " << SPLIT.count() << " ms within "
            << SPLIT_AT_MOST.count() << " ms";
+}
+
+// st's Ctrl+Delete is ESC [ M alone, which also begins a mouse report; a report's three bytes
+// come in the same write. A row key typed within the program's wait for the rest of a sequence
+// must be read as the move it is: the Ctrl+Delete refused as its two codes, then the move.
+TEST(KeysInTerminal, CtrlDeleteOfStDoesNotSwallowTheNextKey) {
+    constexpr milliseconds TYPED_AFTER{10};
+    SettledGame game;
+    ASSERT_TRUE(game.board);
+    const Board board = *game.board;
+    const std::vector<int> rows = pty_board::number_rows(board, board.marker_col);
+    ASSERT_FALSE(rows.empty()) << pty_screen::dump(board.rows);
+    const int row = rows.front();
+    const std::size_t erased = game.session.screen.erased.size();
+    pty_session::send(game.session, "\x1b[M");
+    std::this_thread::sleep_for(TYPED_AFTER);
+    pty_session::send(game.session, std::string(1, static_cast<char>('0' + row)));
+    const std::optional<Board> after = pty_play::wait_for_board(
+        game.session, [&](const Board& b) { return b.marker_row == row; },
+        "the move after Ctrl+Delete");
+    ASSERT_TRUE(after);
+    // The screen that the move's redraw replaced: two refusals, then the machine's line.
+    ASSERT_GT(game.session.screen.erased.size(), erased);
+    std::string problem;
+    const std::optional<Board> before_redraw = pty_board::read_board(
+        game.session.screen.erased[erased], game.session.screen.width, problem);
+    ASSERT_TRUE(before_redraw) << problem;
+    std::vector<std::string> lines = with_refusals(board, 2);
+    lines.emplace_back(pty_board::THINKING);
+    EXPECT_EQ(before_redraw->below, lines) << pty_screen::dump(game.session.screen.erased[erased]);
 }
 
 // Escape alone is known as such only when nothing follows it in time; the program waits 50 ms.

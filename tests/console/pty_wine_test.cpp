@@ -167,6 +167,75 @@ TEST_F(WindowsGameUnderWine, TheConsoleIsSetUpWhileTheGameRunsAndRestoredAfter) 
     pty_play::quit(session, *board);
 }
 
+// Keys that only a Windows keyboard gives, typed into the console by the watcher: Ctrl+,
+// (whose scan code is the code of "3") is two refusals and no move, "0" typed as Alt and its
+// number on the keypad one, a dead key and the letter it accents one.
+TEST_F(WindowsGameUnderWine, KeysOfAWindowsKeyboardAreRefusedAsTheKeysTheyAre) {
+    pty_session::Options chosen = under_wine();
+    chosen.program = CONSOLE_MODES_PROBE;
+    chosen.arguments = {"keys"};
+    pty_session::start(session, chosen);
+    ASSERT_TRUE(wait_for_raw_terminal(session)) << pty_session::describe_state(session);
+    // The keys may be read as soon as the first screen is drawn: the screen to wait for is the
+    // fresh board with their refusals under it.
+    const std::vector<std::string> refusals(4, pty_board::REFUSED_KEY);
+    const auto refused_on_a_fresh_board = [&](const Board& b) {
+        return pty_play::is_fresh(b) && b.below == refusals;
+    };
+    pty_session::wait_until(
+        session,
+        [&](const pty_session::Session& s) {
+            const std::optional<Board> shown = pty_board::read_board(s.screen);
+            return (shown && shown->complete && refused_on_a_fresh_board(*shown)) ||
+                   pty_session::program_ended(s);
+        },
+        WINE_WAIT);
+    const std::optional<Board> refused =
+        pty_play::wait_for_board(session, refused_on_a_fresh_board, "four refusals, and no move");
+    ASSERT_TRUE(refused);
+    pty_play::quit(session, *refused);
+}
+
+// In a buffer of 200 columns behind a window of 80, the rows end at the window's width: the
+// first screen is the one of an 80-column window, with no line running off to the right.
+TEST_F(WindowsGameUnderWine, RowsEndAtTheWindowsWidthInAWiderBuffer) {
+    pty_session::Options chosen = under_wine();
+    chosen.program = CONSOLE_MODES_PROBE;
+    chosen.arguments = {"wide"};
+    const std::optional<Board> board = start_under_wine(session, chosen);
+    ASSERT_TRUE(board) << session.error_output;
+    expect_first_screen(session, *board);
+    pty_play::quit(session, *board);
+}
+
+// The report of a failed system call, on a console, is written to it as the system words the
+// error: the watcher starts the game with a directory as its input and the console as its
+// standard error, and finds the report in the console as FormatMessageW gives its words.
+// (Wine here words errors in English only, which every code page shows alike; a letter beyond
+// ASCII, which ANSI text written to the console garbles, cannot be shown.)
+TEST_F(WindowsGameUnderWine, TheFatalReportIsWrittenToTheConsoleInTheSystemsWords) {
+    pty_session::Options chosen = under_wine();
+    chosen.program = CONSOLE_MODES_PROBE;
+    chosen.arguments = {"report"};
+    pty_session::start(session, chosen);
+    ASSERT_TRUE(pty_session::wait_for_exit(session, WINE_WAIT))
+        << pty_session::describe_state(session);
+    EXPECT_EQ(pty_session::shell_status(session), 0) << pty_session::describe_state(session);
+}
+
+// A crash (an access violation in a thread of the game) puts the modes and the output code
+// page back too: the watcher makes the game crash once it is set up, and ends with status 0
+// only when the game died of the access violation and the modes were as before.
+TEST_F(WindowsGameUnderWine, ACrashRestoresTheConsole) {
+    pty_session::Options chosen = under_wine();
+    chosen.program = CONSOLE_MODES_PROBE;
+    chosen.arguments = {"crash"};
+    pty_session::start(session, chosen);
+    ASSERT_TRUE(pty_session::wait_for_exit(session, WINE_WAIT))
+        << pty_session::describe_state(session);
+    EXPECT_EQ(pty_session::shell_status(session), 0) << pty_session::describe_state(session);
+}
+
 // Standard input a pipe: its bytes go through the key decoder, and its end ends the program
 // with status 1 and a one-line report.
 TEST_F(WindowsGameUnderWine, InputFromAPipeIsDecodedAndItsEndIsFatal) {

@@ -88,7 +88,39 @@ const std::vector<Case> KEYS_WITHOUT_CHARACTER = {
     {"Ctrl+2, Ctrl+@ on a terminal", 0x32, 0x03, 0, LEFT_CTRL, {0, 3}},
     {"Pause", 0x13, 0x45, 0, 0, {0, 69}},
     {"the Windows key", 0x5b, 0x5b, 0, ENHANCED_KEY, {0, 91}},
+    {"Ctrl+;", 0xba, 0x27, 0, LEFT_CTRL, {0, 39}},
+    {"Ctrl+Alt+Z", 0x5a, 0x2c, 0, LEFT_CTRL | LEFT_ALT, {0, 44}},
+    // ... but never a row key's code or "q"'s: the scan code comes with its top bit set.
+    {"Ctrl+Alt+N", 0x4e, 0x31, 0, LEFT_CTRL | LEFT_ALT, {0, 0xb1}},
+    {"Ctrl+Alt+M", 0x4d, 0x32, 0, LEFT_CTRL | LEFT_ALT, {0, 0xb2}},
+    {"Ctrl+,", 0xbc, 0x33, 0, LEFT_CTRL, {0, 0xb3}},
+    {"Ctrl+.", 0xbe, 0x34, 0, RIGHT_CTRL, {0, 0xb4}},
+    {"Ctrl+/", 0xbf, 0x35, 0, LEFT_CTRL, {0, 0xb5}},
+    {"the browser's Home key", 0xac, 0x32, 0, ENHANCED_KEY, {0, 0xb2}},
+    {"AltGr+N with no character on its layout", 0x4e, 0x31, 0, RIGHT_ALT | LEFT_CTRL, {0, 0xb1}},
+    {"AltGr+Space with no character", 0x20, 0x39, 0, RIGHT_ALT | LEFT_CTRL, {0, 0xb9}},
+    {"a key whose scan code is the code of q", 0xe5, 0x71, 0, 0, {0, 0xf1}},
+    {"Alt+keypad Up, a cursor key when not typed by number",
+     0x26,
+     0x48,
+     0,
+     LEFT_ALT | ENHANCED_KEY,
+     {0, 72}},
 };
+
+// No key without a character gives a code that makes a move or quits, whatever its scan code.
+TEST(WindowsKeyTranslation, NoKeyWithoutACharacterGivesARowOrQuits) {
+    for (uint16_t scan_code = 0; scan_code < 0x100; ++scan_code) {
+        for (const uint32_t control_keys : {0u, LEFT_CTRL, LEFT_CTRL | LEFT_ALT,
+                                            RIGHT_ALT | LEFT_CTRL, LEFT_CTRL | ENHANCED_KEY}) {
+            const KeyEvent event{true, 1, 0xff, scan_code, 0, control_keys};
+            const Codes codes = codes_of(console::windows::translate_key(event));
+            ASSERT_EQ(codes.size(), 2u) << scan_code;
+            EXPECT_EQ(codes[0], 0) << scan_code;
+            EXPECT_FALSE((codes[1] >= '1' && codes[1] <= '9') || codes[1] == 'q') << scan_code;
+        }
+    }
+}
 
 const std::vector<Case> NO_KEY_PRESSES = {
     {"Shift", 0x10, 0x2a, 0, SHIFT, {}},
@@ -101,6 +133,19 @@ const std::vector<Case> NO_KEY_PRESSES = {
     {"Scroll Lock", 0x91, 0x46, 0, 0, {}},
     {"left Shift by its own code", 0xa0, 0x2a, 0, SHIFT, {}},
     {"right Alt by its own code", 0xa5, 0x38, 0, RIGHT_ALT, {}},
+};
+
+// Keys that are part of a character being typed: no key press of their own.
+const std::vector<Case> PARTS_OF_A_CHARACTER = {
+    {"Alt+keypad 4 with Num Lock", 0x64, 0x4b, 0, LEFT_ALT | NUM_LOCK_ON, {}},
+    {"Alt+keypad 9 with Num Lock", 0x69, 0x49, 0, LEFT_ALT | NUM_LOCK_ON, {}},
+    {"Alt+keypad 0 without Num Lock, Insert", 0x2d, 0x52, 0, LEFT_ALT, {}},
+    {"Alt+keypad 5 without Num Lock", 0x0c, 0x4c, 0, LEFT_ALT, {}},
+    {"Alt+keypad 1 without Num Lock, End", 0x23, 0x4f, 0, LEFT_ALT, {}},
+    {"the dead key ^ of a French layout", 0xdd, 0x1a, 0, 0, {}},
+    {"the dead key ` of a German layout", 0xdd, 0x0d, 0, SHIFT, {}},
+    {"the dead key ' of US International", 0xde, 0x28, 0, 0, {}},
+    {"a dead key on the digit row", 0x32, 0x03, 0, SHIFT, {}},
 };
 
 void expect_table(const std::vector<Case>& table) {
@@ -121,6 +166,66 @@ TEST(WindowsKeyTranslation, KeysWithoutACharacterGiveZeroAndASecondCode) {
 
 TEST(WindowsKeyTranslation, ModifiersAloneAreNoKeyPresses) {
     expect_table(NO_KEY_PRESSES);
+}
+
+TEST(WindowsKeyTranslation, KeysThatTypePartOfACharacterAreNoKeyPresses) {
+    expect_table(PARTS_OF_A_CHARACTER);
+}
+
+// Alt+4 9 on the keypad types "1": the keypad keys give nothing, and the character comes with
+// Alt's release, as one key press. A dead key then a letter give one key press, the letter's
+// accented character.
+TEST(WindowsKeyTranslation, CharactersTypedInSeveralKeysAreOneKeyPress) {
+    const struct {
+        const char* name;
+        std::vector<KeyEvent> events;
+        Codes codes;
+    } cases[] = {
+        {"Alt+4 9 with Num Lock",
+         {{true, 1, 0x12, 0x38, 0, LEFT_ALT | NUM_LOCK_ON},
+          {true, 1, 0x64, 0x4b, 0, LEFT_ALT | NUM_LOCK_ON},
+          {false, 1, 0x64, 0x4b, 0, LEFT_ALT | NUM_LOCK_ON},
+          {true, 1, 0x69, 0x49, 0, LEFT_ALT | NUM_LOCK_ON},
+          {false, 1, 0x69, 0x49, 0, LEFT_ALT | NUM_LOCK_ON},
+          {false, 1, 0x12, 0x38, u'1', NUM_LOCK_ON}},
+         {'1'}},
+        {"Alt+5 0 without Num Lock",
+         {{true, 1, 0x12, 0x38, 0, LEFT_ALT},
+          {true, 1, 0x0c, 0x4c, 0, LEFT_ALT},
+          {true, 1, 0x2d, 0x52, 0, LEFT_ALT},
+          {false, 1, 0x12, 0x38, u'2', 0}},
+         {'2'}},
+        {"Alt+0 2 3 3, an e acute",
+         {{true, 1, 0x12, 0x38, 0, LEFT_ALT},
+          {true, 1, 0x60, 0x52, 0, LEFT_ALT | NUM_LOCK_ON},
+          {true, 1, 0x62, 0x50, 0, LEFT_ALT | NUM_LOCK_ON},
+          {true, 1, 0x63, 0x51, 0, LEFT_ALT | NUM_LOCK_ON},
+          {true, 1, 0x63, 0x51, 0, LEFT_ALT | NUM_LOCK_ON},
+          {false, 1, 0x12, 0x38, u'\u00e9', NUM_LOCK_ON}},
+         {255}},
+        {"Alt pressed and released alone",
+         {{true, 1, 0x12, 0x38, 0, LEFT_ALT}, {false, 1, 0x12, 0x38, 0, 0}},
+         {}},
+        {"dead ^ then e",
+         {{true, 1, 0xdd, 0x1a, 0, 0},
+          {false, 1, 0xdd, 0x1a, 0, 0},
+          {true, 1, 0x45, 0x12, u'\u00ea', 0},
+          {false, 1, 0x45, 0x12, u'\u00ea', 0}},
+         {255}},
+        {"dead ^ then Space, the accent alone",
+         {{true, 1, 0xdd, 0x1a, 0, 0}, {true, 1, 0x20, 0x39, u'^', 0}},
+         {'^'}},
+    };
+    for (const auto& c : cases) {
+        Codes codes;
+        for (const KeyEvent& event : c.events) {
+            const console::windows::KeyPress press = console::windows::translate_key(event);
+            for (uint16_t i = 0; i < press.presses; ++i) {
+                codes.insert(codes.end(), press.codes.begin(), press.codes.begin() + press.count);
+            }
+        }
+        EXPECT_EQ(codes, c.codes) << c.name;
+    }
 }
 
 TEST(WindowsKeyTranslation, ReleasesAreNoKeyPresses) {

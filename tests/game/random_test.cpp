@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "game/random.hpp"
@@ -23,6 +26,26 @@ TEST(RandomSource, TheSameSeedGivesTheSameSequenceAndAReseedRestartsIt) {
     gridtake::random_below(30); // whatever was drawn in between does not matter
     EXPECT_EQ(draws_after_seed(123456), first);
     EXPECT_NE(draws_after_seed(123457), first);
+}
+
+// The seed comes from a clock that counts milliseconds: games started within the same second,
+// a few milliseconds apart, get deals of their own (with a seed in seconds, all of them got
+// the same board).
+TEST(RandomSource, ReseedsAFewMillisecondsApartGiveDifferentDeals) {
+    constexpr int RESEEDS = 10;
+    constexpr std::chrono::milliseconds APART{4};
+    std::set<std::vector<uint32_t>> deals;
+    for (int i = 0; i < RESEEDS; ++i) {
+        gridtake::reseed_random();
+        std::vector<uint32_t> deal;
+        for (int draw = 0; draw < 38; ++draw) {
+            deal.push_back(gridtake::random_below(draw < 36 ? 30 : 5));
+        }
+        deals.insert(deal);
+        std::this_thread::sleep_for(APART);
+    }
+    // Ten reseeds take well under a second; a loaded machine may merge a few milliseconds.
+    EXPECT_GE(deals.size(), static_cast<std::size_t>(RESEEDS / 2));
 }
 
 TEST(RandomSource, StaysInRangeAndCoversEveryValue) {

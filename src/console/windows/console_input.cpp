@@ -44,7 +44,7 @@ void take_console_event() {
         return;
     }
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-        set_window_width(record.Event.WindowBufferSizeEvent.dwSize.X);
+        follow_window_size();
     }
     if (record.EventType != KEY_EVENT) {
         return; // mouse, focus and menu events are no key presses

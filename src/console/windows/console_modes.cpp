@@ -11,7 +11,7 @@ namespace {
 // turn keys into escape sequences.
 constexpr DWORD NOT_IN_SINGLE_KEY_MODE =
     ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
-// Size events, so that the column kept by the program wraps at the buffer's new width.
+// Size events, so that the column kept by the program wraps at the window's new width.
 constexpr DWORD SINGLE_KEY_INPUT_EXTRA = ENABLE_WINDOW_INPUT;
 // Line ends processed, and no wrap of the console's own: the column kept by the program ends
 // each row, and a second wrap would leave an empty row after every full one.

@@ -25,12 +25,33 @@ Output out; // NOLINT: the one console of the process
     fatal_system_error("cannot write to standard output", error != 0 ? error : ERROR_WRITE_FAULT);
 }
 
-// Blanks every row of the window and puts the cursor at the window's top-left cell.
+int32_t window_columns(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+// A buffer wider than the window (a common setting) scrolls sideways: the game's rows start
+// at the buffer's first column, so the window goes back there, keeping its size.
+void show_first_column(CONSOLE_SCREEN_BUFFER_INFO& info) {
+    if (info.srWindow.Left == 0) {
+        return;
+    }
+    SMALL_RECT window = info.srWindow;
+    window.Right = static_cast<SHORT>(window.Right - window.Left);
+    window.Left = 0;
+    if (SetConsoleWindowInfo(out.handle, TRUE, &window)) {
+        info.srWindow = window;
+    }
+}
+
+// Blanks every row of the window and puts the cursor at the window's top-left cell; the rows
+// that follow wrap at the window's width, whatever it is now.
 void clear_window() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(out.handle, &info)) {
         write_failed();
     }
+    show_first_column(info);
+    wrap::set_width(out.text, window_columns(info));
     const COORD top_left{0, info.srWindow.Top};
     const auto rows = static_cast<DWORD>(info.srWindow.Bottom - info.srWindow.Top + 1);
     const DWORD cells = rows * static_cast<DWORD>(info.dwSize.X);
@@ -48,13 +69,14 @@ void start_output() {
     out.handle = GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     out.is_console = GetConsoleScreenBufferInfo(out.handle, &info) != 0;
-    // The console wraps at the width of its buffer, which is the window's unless scrolled.
-    wrap::set_width(out.text, out.is_console ? info.dwSize.X : wrap::STREAM_COLUMNS);
+    // Rows end at the window's width: a buffer wider than the window would hide their ends.
+    wrap::set_width(out.text, out.is_console ? window_columns(info) : wrap::STREAM_COLUMNS);
 }
 
-void set_window_width(int32_t columns) {
-    if (out.is_console) {
-        wrap::set_width(out.text, columns);
+void follow_window_size() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (out.is_console && GetConsoleScreenBufferInfo(out.handle, &info)) {
+        wrap::set_width(out.text, window_columns(info));
     }
 }
 

@@ -22,9 +22,13 @@ bool input_is_console();
 void install_control_handler();
 void remove_control_handler();
 
+// crash_handler.cpp: the modes put back on a crash too.
+void install_crash_handler();
+
 // console_output.cpp
 void start_output();
-void set_window_width(int32_t columns);
+// After a size event: rows end at the window's new width.
+void follow_window_size();
 
 // console_input.cpp
 void start_input();

@@ -28,6 +28,16 @@ constexpr uint16_t VK_F1 = 0x70;
 constexpr uint16_t VK_F10 = 0x79;
 constexpr uint16_t VK_F11 = 0x7a;
 constexpr uint16_t VK_F12 = 0x7b;
+constexpr uint16_t VK_CLEAR = 0x0c;
+constexpr uint16_t VK_DIGIT_0 = 0x30;
+constexpr uint16_t VK_LETTER_Z = 0x5a;
+constexpr uint16_t VK_NUMPAD0 = 0x60;
+constexpr uint16_t VK_NUMPAD9 = 0x69;
+constexpr uint16_t VK_OEM_1 = 0xba; // the punctuation keys: 0xba..0xc0, 0xdb..0xdf, 0xe2
+constexpr uint16_t VK_OEM_3 = 0xc0;
+constexpr uint16_t VK_OEM_4 = 0xdb;
+constexpr uint16_t VK_OEM_8 = 0xdf;
+constexpr uint16_t VK_OEM_102 = 0xe2;
 constexpr uint16_t VK_NUMLOCK = 0x90;
 constexpr uint16_t VK_SCROLL = 0x91;
 constexpr uint16_t VK_LSHIFT = 0xa0;
@@ -36,10 +46,13 @@ constexpr uint32_t RIGHT_ALT_PRESSED = 0x0001;
 constexpr uint32_t LEFT_ALT_PRESSED = 0x0002;
 constexpr uint32_t RIGHT_CTRL_PRESSED = 0x0004;
 constexpr uint32_t LEFT_CTRL_PRESSED = 0x0008;
+constexpr uint32_t ENHANCED_KEY = 0x0100;
 constexpr uint32_t ALT_PRESSED = RIGHT_ALT_PRESSED | LEFT_ALT_PRESSED;
 constexpr uint32_t CTRL_PRESSED = RIGHT_CTRL_PRESSED | LEFT_CTRL_PRESSED;
 
 constexpr char16_t LAST_ASCII = 0x7f;
+// A key press never gives the game's own keys, the rows and "q", as its second code.
+constexpr uint8_t SCAN_CODE_MOVED = 0x80;
 constexpr char16_t LOW_SURROGATE_FIRST = 0xdc00;
 constexpr char16_t LOW_SURROGATE_LAST = 0xdfff;
 
@@ -64,6 +77,45 @@ bool is_modifier_alone(uint16_t virtual_key) {
            (virtual_key >= VK_LSHIFT && virtual_key <= VK_RMENU);
 }
 
+bool alt_alone(const KeyEvent& event) {
+    return (event.control_keys & ALT_PRESSED) != 0 && (event.control_keys & CTRL_PRESSED) == 0;
+}
+
+// The keypad's digit keys, with Num Lock on or off: with Alt held they type a character by its
+// number, which comes when Alt is released.
+bool is_keypad_digit(const KeyEvent& event) {
+    if (event.virtual_key >= VK_NUMPAD0 && event.virtual_key <= VK_NUMPAD9) {
+        return true;
+    }
+    const bool keypad = (event.control_keys & ENHANCED_KEY) == 0;
+    return keypad && (event.virtual_key == VK_CLEAR || event.virtual_key == VK_INSERT ||
+                      (event.virtual_key >= VK_PRIOR && event.virtual_key <= VK_DOWN));
+}
+
+// A key that types a character on some layout: letters, digits and punctuation.
+bool is_character_key(uint16_t virtual_key) {
+    return (virtual_key >= VK_DIGIT_0 && virtual_key <= VK_LETTER_Z) ||
+           (virtual_key >= VK_OEM_1 && virtual_key <= VK_OEM_3) ||
+           (virtual_key >= VK_OEM_4 && virtual_key <= VK_OEM_8) || virtual_key == VK_OEM_102;
+}
+
+// Such a key without Ctrl that gives no character is a dead key: the accent waits for the
+// next key, whose event brings the character they make together.
+bool is_dead_key(const KeyEvent& event) {
+    return is_character_key(event.virtual_key) && (event.control_keys & CTRL_PRESSED) == 0;
+}
+
+// Keys that are part of a character being typed: no key press of their own.
+bool is_part_of_a_character(const KeyEvent& event) {
+    return event.character == 0 &&
+           ((alt_alone(event) && is_keypad_digit(event)) || is_dead_key(event));
+}
+
+// The code that the game acts on (a row, or "q"), which no key without a character may give.
+bool is_game_key(uint8_t code) {
+    return (code >= '1' && code <= '9') || code == 'q';
+}
+
 // The second code of a key with no character.
 uint8_t second_code(const KeyEvent& event) {
     if (event.virtual_key >= VK_F1 && event.virtual_key <= VK_F10) {
@@ -74,13 +126,12 @@ uint8_t second_code(const KeyEvent& event) {
             return code;
         }
     }
-    return static_cast<uint8_t>(event.scan_code);
+    const auto scan_code = static_cast<uint8_t>(event.scan_code);
+    return is_game_key(scan_code) ? static_cast<uint8_t>(scan_code | SCAN_CODE_MOVED) : scan_code;
 }
 
 uint8_t character_code(const KeyEvent& event) {
-    const bool alt_alone =
-        (event.control_keys & ALT_PRESSED) != 0 && (event.control_keys & CTRL_PRESSED) == 0;
-    if (alt_alone) {
+    if (alt_alone(event)) {
         return keys::ESCAPE_CODE;
     }
     return event.character <= LAST_ASCII ? static_cast<uint8_t>(event.character)
@@ -89,8 +140,17 @@ uint8_t character_code(const KeyEvent& event) {
 
 } // namespace
 
+// The character typed as Alt and its number on the keypad, which comes with Alt's release.
+uint8_t typed_by_number(const KeyEvent& event) {
+    return event.character <= LAST_ASCII ? static_cast<uint8_t>(event.character)
+                                         : keys::NON_ASCII_CODE;
+}
+
 KeyPress translate_key(const KeyEvent& event) {
-    if (!event.key_down || is_modifier_alone(event.virtual_key)) {
+    if (!event.key_down && event.virtual_key == VK_MENU && event.character != 0) {
+        return {{typed_by_number(event), 0}, 1, 1};
+    }
+    if (!event.key_down || is_modifier_alone(event.virtual_key) || is_part_of_a_character(event)) {
         return {};
     }
     if (event.character >= LOW_SURROGATE_FIRST && event.character <= LOW_SURROGATE_LAST) {

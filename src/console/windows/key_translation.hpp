@@ -8,8 +8,13 @@
 //   AltGr (Ctrl with Alt) gives its character.
 // - A key with no character gives 0 and then a second code: the KEY_ constants of the key
 //   decoder for the function, cursor and editing keys, whatever Shift, Ctrl or Alt were held
-//   with them, and the key's scan code for any other.
-// - Shift, Ctrl, Alt and the lock keys alone, and key releases, give nothing.
+//   with them, and the key's scan code for any other. A scan code that is the code of a row
+//   key or "q" comes with its top bit set (as the keyboard sends it for the key's release), so
+//   that a key such as Ctrl+, never makes a move.
+// - A character typed as Alt and its number on the keypad is one key press, given with Alt's
+//   release; the keypad keys before it give nothing. So does a dead key: the character it
+//   makes with the next key comes with that key.
+// - Shift, Ctrl, Alt and the lock keys alone, and other key releases, give nothing.
 #pragma once
 
 #include <array>
