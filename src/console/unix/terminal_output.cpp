@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <span>
 
 #include <poll.h>
 #include <unistd.h>
@@ -21,11 +22,15 @@ constexpr char LOG_LINE_END = '\n';
 // Far more than a screen holds: a repaint writes only the rows that are still on it.
 constexpr std::size_t LOG_CAPACITY = 32 * 1024;
 
+// Apart from the record, so that it is zero-initialised storage and takes no room in the
+// program file.
+std::array<char, LOG_CAPACITY> log_storage; // NOLINT: the one terminal of the process
+
 struct Output {
     WindowSize window{80, 25, false};
     wrap::Output text;
     // What the game wrote since the last clear: its characters, each line end as '\n'.
-    std::array<char, LOG_CAPACITY> log{};
+    std::span<char, LOG_CAPACITY> log{log_storage};
     std::size_t log_size = 0;
 };
 
