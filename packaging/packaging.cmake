@@ -34,10 +34,7 @@ if(WIN32)
   target_sources(gridtake PRIVATE ${PROJECT_BINARY_DIR}/version.rc)
   # Notepad before Windows 10 shows a file with Unix line ends as one long line.
   configure_file(packaging/windows/HOW-TO-PLAY.txt HOW-TO-PLAY.txt @ONLY NEWLINE_STYLE CRLF)
-  configure_file(LICENSE LICENSE.txt COPYONLY)
-  file(READ ${PROJECT_BINARY_DIR}/LICENSE.txt license)
-  string(REPLACE "\n" "\r\n" license "${license}")
-  file(WRITE ${PROJECT_BINARY_DIR}/LICENSE.txt "${license}")
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
   install(TARGETS gridtake RUNTIME DESTINATION .)
   install(FILES ${PROJECT_BINARY_DIR}/HOW-TO-PLAY.txt ${PROJECT_BINARY_DIR}/LICENSE.txt

@@ -39,12 +39,12 @@ if(NOT headers MATCHES "SYMBOL TABLE:[\r\n]+no symbols")
 endif()
 
 # The version resource, read back out of the program as Explorer reads it.
-execute_process(COMMAND ${WINDRES} -J pe-x86-64 -i ${program} -O rc OUTPUT_VARIABLE resources
+execute_process(COMMAND ${WINDRES} -J coff -i ${program} -O rc OUTPUT_VARIABLE resources
   COMMAND_ERROR_IS_FATAL ANY)
-string(REPLACE "." "," version_numbers "${VERSION}")
+string(REPLACE "." ", " version_numbers "${VERSION}")
 foreach(expected
-    "FILEVERSION ${version_numbers},0"
-    "PRODUCTVERSION ${version_numbers},0"
+    "FILEVERSION ${version_numbers}, 0"
+    "PRODUCTVERSION ${version_numbers}, 0"
     "VALUE \"FileVersion\", \"${VERSION}\""
     "VALUE \"ProductVersion\", \"${VERSION}\""
     "VALUE \"ProductName\", \"gridtake\""
@@ -56,12 +56,22 @@ foreach(expected
   endif()
 endforeach()
 
+# Read as bytes: file(READ) as text drops carriage returns.
 foreach(text HOW-TO-PLAY.txt LICENSE.txt)
-  file(READ ${unpacked}/${text} content)
-  string(REGEX MATCHALL "\n" line_ends "${content}")
-  string(REGEX MATCHALL "\r\n" windows_line_ends "${content}")
-  list(LENGTH line_ends lines)
-  list(LENGTH windows_line_ends windows_lines)
+  file(READ ${unpacked}/${text} content HEX)
+  string(REGEX MATCHALL ".." bytes "${content}")
+  set(lines 0)
+  set(windows_lines 0)
+  set(previous "")
+  foreach(byte IN LISTS bytes)
+    if(byte STREQUAL "0a")
+      math(EXPR lines "${lines} + 1")
+      if(previous STREQUAL "0d")
+        math(EXPR windows_lines "${windows_lines} + 1")
+      endif()
+    endif()
+    set(previous ${byte})
+  endforeach()
   if(lines EQUAL 0 OR NOT lines EQUAL windows_lines)
     message(FATAL_ERROR
       "${text} has ${lines} lines, of which ${windows_lines} end with Windows line ends")
