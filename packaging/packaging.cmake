@@ -71,10 +71,13 @@ else()
     add_test(NAME version_agrees COMMAND ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
       -D VERSION=${PROJECT_VERSION} "-D RUN=${CMAKE_CROSSCOMPILING_EMULATOR}"
       -D PROGRAM=$<TARGET_FILE:gridtake> -P ${PROJECT_SOURCE_DIR}/packaging/check_version.cmake)
-    # The buffers are zero-initialised storage, which takes no room in the program file.
-    add_test(NAME program_data_size COMMAND ${CMAKE_COMMAND} -D OBJDUMP=${CMAKE_OBJDUMP}
-      -D PROGRAM=$<TARGET_FILE:gridtake> -D LIMIT=16384
-      -P ${PROJECT_SOURCE_DIR}/packaging/check_data_size.cmake)
+    # The buffers are zero-initialised storage, which takes no room in the program file. The
+    # sanitizers' runtimes bring large initialised data of their own, so their builds skip it.
+    if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+      add_test(NAME program_data_size COMMAND ${CMAKE_COMMAND} -D OBJDUMP=${CMAKE_OBJDUMP}
+        -D PROGRAM=$<TARGET_FILE:gridtake> -D LIMIT=16384
+        -P ${PROJECT_SOURCE_DIR}/packaging/check_data_size.cmake)
+    endif()
     find_program(GRIDTAKE_DESKTOP_FILE_VALIDATE desktop-file-validate)
     find_program(GRIDTAKE_APPSTREAMCLI appstreamcli)
     if(GRIDTAKE_DESKTOP_FILE_VALIDATE AND GRIDTAKE_APPSTREAMCLI)
