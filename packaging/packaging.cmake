@@ -32,7 +32,7 @@ if(WIN32)
   enable_language(RC)
   configure_file(packaging/windows/version.rc.in version.rc @ONLY)
   target_sources(gridtake PRIVATE ${PROJECT_BINARY_DIR}/version.rc)
-  # Notepad before Windows 10 shows a file with Unix line ends as one long line.
+  # Older Windows editors show a file with Unix line ends as one long line.
   configure_file(packaging/windows/HOW-TO-PLAY.txt HOW-TO-PLAY.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
