@@ -52,6 +52,17 @@ if(WIN32)
       -P ${PROJECT_SOURCE_DIR}/packaging/windows/check_package.cmake)
     add_test(NAME system_dlls_only COMMAND ${CMAKE_COMMAND} -D OBJDUMP=${CMAKE_OBJDUMP}
       -D PROGRAM=$<TARGET_FILE:gridtake> -P ${PROJECT_SOURCE_DIR}/packaging/windows/check_dlls.cmake)
+    if(CMAKE_CROSSCOMPILING)
+      # The version resource as Windows reads it, by a small program of its own under wine.
+      add_executable(version_info_probe packaging/windows/version_info_probe.cpp)
+      target_compile_definitions(version_info_probe PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+      target_link_libraries(version_info_probe PRIVATE version)
+      add_test(NAME version_resource COMMAND ${CMAKE_COMMAND}
+        "-D RUN=${CMAKE_CROSSCOMPILING_EMULATOR}" -D PROBE=$<TARGET_FILE:version_info_probe>
+        -D PROGRAM=$<TARGET_FILE:gridtake> -D VERSION=${PROJECT_VERSION}
+        -P ${PROJECT_SOURCE_DIR}/packaging/windows/check_version_resource.cmake)
+      set_tests_properties(version_resource PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+    endif()
   endif()
 else()
   include(GNUInstallDirs)
