@@ -1,9 +1,12 @@
-# cmake -D BUILD_DIR=... -D BINDIR=bin -D MANDIR=share/man -P check_install.cmake
-# Installs the build into a scratch prefix, checks that the program and its manual page land
-# where a user looks for them, and that the page renders without a warning.
+# cmake -D BUILD_DIR=... -D BINDIR=bin -D MANDIR=share/man -D DATADIR=share -D OBJDUMP=...
+#       -P check_install.cmake
+# Installs the build stripped into a scratch prefix, as the README's install line does, checks
+# that the program, its manual page, desktop entry and AppStream metadata land where a user and
+# a desktop look for them, that the program has no debugging information left, and that the
+# page renders without a warning.
 set(prefix ${BUILD_DIR}/install-check)
 file(REMOVE_RECURSE ${prefix})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --strip
   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
 set(program ${prefix}/${BINDIR}/gridtake)
@@ -13,6 +16,16 @@ if(NOT EXISTS ${program} OR IS_DIRECTORY ${program})
 endif()
 if(NOT EXISTS ${page})
   message(FATAL_ERROR "the manual page is not installed as ${page}")
+endif()
+foreach(file applications/org.gridtake.gridtake.desktop metainfo/org.gridtake.gridtake.metainfo.xml)
+  if(NOT EXISTS ${prefix}/${DATADIR}/${file})
+    message(FATAL_ERROR "${file} is not installed in ${prefix}/${DATADIR}")
+  endif()
+endforeach()
+execute_process(COMMAND ${OBJDUMP} -h ${program} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCH "[ \t]\\.(z?debug|stab)[^ \t\r\n]*" debug_section "${headers}")
+if(debug_section)
+  message(FATAL_ERROR "the installed program is not stripped (${debug_section})")
 endif()
 
 find_program(GROFF groff)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <span>
 
 #include <poll.h>
 #include <termios.h>
@@ -20,8 +21,12 @@ namespace {
 // Room for whatever is typed ahead before a suspend: what a terminal holds, many times over.
 constexpr std::size_t INPUT_CAPACITY = 64 * 1024;
 
+// Apart from the record, so that it is zero-initialised storage and takes no room in the
+// program file.
+std::array<uint8_t, INPUT_CAPACITY> input_storage; // NOLINT: the one terminal of the process
+
 struct Input {
-    std::array<uint8_t, INPUT_CAPACITY> storage{};
+    std::span<uint8_t, INPUT_CAPACITY> storage{input_storage};
     byte_keys::ByteInput stream{.bytes = storage};
     int end_error = 0; // 0 for the end of a pipe or file
 };

@@ -19,10 +19,12 @@ namespace {
 struct Output {
     WindowSize window{80, 25, false};
     wrap::Output text;
-    screen_log::Log log; // what the game wrote since the last clear
 };
 
 Output out; // NOLINT: the one terminal of the process
+// What the game wrote since the last clear. Apart from the record, whose initialisers would put
+// it among the program's initialised data: alone it is zero-initialised storage.
+screen_log::Log since_clear; // NOLINT
 
 void wait_until_writable() {
     pollfd pfd{STDOUT_FILENO, POLLOUT, 0};
@@ -52,7 +54,7 @@ void repaint() {
     if (!out.window.on_terminal) {
         return; // a file or a pipe keeps what it was given
     }
-    screen_log::repaint(out.log, out.text, out.window.rows);
+    screen_log::repaint(since_clear, out.text, out.window.rows);
 }
 
 } // namespace console::terminal
@@ -99,7 +101,7 @@ void write_out(const char* data, std::size_t size) {
 namespace detail {
 
 void put_chars(std::string_view chars) {
-    screen_log::put_chars(terminal::out.log, terminal::out.text, chars);
+    screen_log::put_chars(terminal::since_clear, terminal::out.text, chars);
 }
 
 void flush_output() {
@@ -110,12 +112,12 @@ void flush_output() {
 } // namespace detail
 
 void clear_screen() {
-    screen_log::put_clear(terminal::out.log, terminal::out.text);
+    screen_log::put_clear(terminal::since_clear, terminal::out.text);
     detail::flush_output();
 }
 
 void end_line() {
-    screen_log::put_line_end(terminal::out.log, terminal::out.text);
+    screen_log::put_line_end(terminal::since_clear, terminal::out.text);
     detail::flush_output();
 }
 
