@@ -13,6 +13,7 @@
 
 #include "console/console.hpp"
 #include "game/arguments.hpp"
+#include "pty_emulator.hpp"
 #include "pty_session.hpp"
 
 namespace {
@@ -68,8 +69,10 @@ class ArgumentsFromATerminal : public ::testing::TestWithParam<ArgumentsCase> {
 
 TEST_P(ArgumentsFromATerminal, AnswersAndEndsWithoutTouchingTheTerminal) {
     const ArgumentsCase& c = GetParam();
-    pty_session::start(
-        session, {GRIDTAKE_BINARY, c.arguments, 80, 25, pty_session::Input::terminal, c.output});
+    pty_session::start(session, {.program = GRIDTAKE_BINARY,
+                                 .arguments = c.arguments,
+                                 .output = c.output,
+                                 .emulator = pty_emulator::COMMAND});
     // A program that started a game instead would wait for a key here until the deadline.
     ASSERT_TRUE(pty_session::wait_for_exit(session)) << pty_session::describe_state(session);
     ASSERT_TRUE(pty_session::sync_output(session));
