@@ -4,7 +4,6 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(GRIDTAKE_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${GRIDTAKE_MINGW_PREFIX}-gcc-posix) # GoogleTest, built from source, asks for C
 set(CMAKE_CXX_COMPILER ${GRIDTAKE_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${GRIDTAKE_MINGW_PREFIX}-windres)
 

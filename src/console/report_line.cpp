@@ -13,7 +13,9 @@ void append(Line& line, std::string_view text) {
         if (line.size == line.chars.size()) {
             return;
         }
-        line.chars[line.size++] = (c >= 0 && c < ' ') ? ' ' : c;
+        // A control character would act on the terminal; bytes from 0x80 up belong to a
+        // character of several bytes, and are kept whether char is signed or not.
+        line.chars[line.size++] = static_cast<unsigned char>(c) < ' ' ? ' ' : c;
     }
 }
 

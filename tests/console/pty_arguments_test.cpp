@@ -13,6 +13,7 @@
 
 #include "console/console.hpp"
 #include "game/arguments.hpp"
+#include "pty_emulator.hpp"
 #include "pty_session.hpp"
 
 namespace {
@@ -69,8 +70,10 @@ class ArgumentsFromATerminal : public ::testing::TestWithParam<ArgumentsCase> {
 
 TEST_P(ArgumentsFromATerminal, AnswersAndEndsWithoutTouchingTheTerminal) {
     const ArgumentsCase& c = GetParam();
-    pty_session::Options chosen{GRIDTAKE_BINARY, c.arguments, 80, 25, pty_session::Input::terminal,
-                                c.output};
+    pty_session::Options chosen{.program = GRIDTAKE_BINARY,
+                                .arguments = c.arguments,
+                                .output = c.output,
+                                .emulator = pty_emulator::COMMAND};
     if (c.sigpipe_ignored) {
         chosen.ignored_signals = {SIGPIPE};
     }

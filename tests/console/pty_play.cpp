@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pty_emulator.hpp"
+
 namespace pty_play {
 
 namespace {
@@ -73,6 +75,7 @@ std::optional<Board> wait_for_result(Session& session, const Board& final_board)
 pty_session::Options options(int width, int height) {
     pty_session::Options chosen;
     chosen.program = GRIDTAKE_BINARY;
+    chosen.emulator = pty_emulator::COMMAND;
     chosen.width = width;
     chosen.height = height;
     return chosen;

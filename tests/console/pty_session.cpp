@@ -447,8 +447,8 @@ void start(Session& session, const Options& options) {
     // The program's name and arguments for exec, made before the fork; the emulator first when
     // the program runs under one.
     std::vector<char*> argv;
-    if (!options.emulator.empty()) {
-        argv.push_back(const_cast<char*>(options.emulator.c_str()));
+    for (const std::string& part : options.emulator) {
+        argv.push_back(const_cast<char*>(part.c_str()));
     }
     argv.push_back(const_cast<char*>(options.program.c_str()));
     for (const std::string& argument : options.arguments) {

@@ -49,7 +49,9 @@ struct Options {
     // When the terminal hangs up, the shell sends its job SIGHUP and SIGCONT, as shells do;
     // otherwise only the terminal itself tells the program.
     bool pass_on_hangup = false;
-    std::string emulator{}; // when set, what runs the program (wine for a Windows program)
+    // When set, the command that runs the program, the program's name after it: wine for a
+    // Windows program, qemu for another architecture's.
+    std::vector<std::string> emulator{};
     std::vector<Limit> limits{};
     // Signals the program finds blocked at start, as when its parent left them so; a shell
     // starts it with none.

@@ -20,7 +20,7 @@ constexpr std::chrono::milliseconds WINE_WAIT{60000};
 
 pty_session::Options under_wine(Input input = Input::terminal, int width = 80) {
     pty_session::Options chosen = pty_play::options(width, 25);
-    chosen.emulator = "wine";
+    chosen.emulator = {"wine"};
     chosen.input = input;
     return chosen;
 }

@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pty_emulator.hpp"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -48,11 +50,16 @@ Ended run(int input, int output, int error, int error_read) {
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    std::string program = GRIDTAKE_BINARY;
-    std::array<char*, 2> argv{program.data(), nullptr};
+    // In a cross build the emulator runs the program, its name after the emulator's words.
+    std::vector<std::string> words = pty_emulator::COMMAND;
+    words.emplace_back(GRIDTAKE_BINARY);
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int failed =
-        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error_read >= 0) {

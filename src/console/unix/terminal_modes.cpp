@@ -2,10 +2,10 @@
 #include <cerrno>
 #include <csignal>
 
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/unix/beyond_posix.hpp"
 #include "console/unix/terminal_parts.hpp"
 
 namespace console::terminal {

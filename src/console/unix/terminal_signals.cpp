@@ -24,6 +24,7 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include "console/unix/beyond_posix.hpp"
 #include "console/unix/terminal_parts.hpp"
 
 namespace console::terminal {
