@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One machine turn on the largest tree, and the tests' plain recursive valuation of the same
 // position, with the heap allocations of a turn once the pools have grown.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console for the benchmark that discards everything written, so that the benchmark times
 // the game's work and not a terminal's.
 #include <cstdio>

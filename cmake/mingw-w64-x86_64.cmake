@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building the Windows program (x86-64) with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix)
 # and running what it builds, tests included, under wine.
 set(CMAKE_SYSTEM_NAME Windows)

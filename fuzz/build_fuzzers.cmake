@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -D SOURCE_DIR=... -D BINARY_DIR=... -D TARGETS=a;b -P build_fuzzers.cmake
 # Configures the project with the fuzz preset in BINARY_DIR and builds the fuzz targets.
 execute_process(

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes whole runs of the game loop on the scripted console and deal. The input is read as
 // one stream: 38 bytes make a deal, the bytes after it are keys (mostly rows), and each result
 // takes the next deal from the stream before its key. At every key the game asks for, the

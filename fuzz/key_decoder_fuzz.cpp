@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the key decoder. The input is read as a list of pieces, each chosen by one byte: raw
 // bytes and pauses, which may fall anywhere in a key, and whole keys of each kind the decoder
 // knows (plain characters, CSI and SS3 sequences, the Linux console's F1..F5, Escape before a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -D FUZZER=... -D SEEDS=... -D WORK_DIR=... -D RUNS=n -D MAX_LEN=n -P run_fuzzer.cmake
 # Runs one fuzz target for RUNS inputs from the seed corpus, with a fixed seed so that a
 # failure repeats. New inputs go to WORK_DIR/corpus and a crashing one to WORK_DIR.

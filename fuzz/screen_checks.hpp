@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of what the scripted console shows while the game waits for a key: the board and the
 // scores as the state holds them, and under them exactly the lines the keys so far call for.
 // Each returns an empty text when all is well and otherwise says what is wrong.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state_checks.hpp"
 
 #include "pools.hpp"

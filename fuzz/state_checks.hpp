@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of what must hold of the game state whenever the game waits for a key, shared by the
 // fuzz target of the game loop and the soak. Each returns an empty text when all is well and
 // otherwise says what is wrong, so a fuzzer can stop on it and a test can report it.

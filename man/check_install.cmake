@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -D BUILD_DIR=... -D BINDIR=bin -D MANDIR=share/man -D DATADIR=share -D OBJDUMP=...
 #       -P check_install.cmake
 # Installs the build stripped into a scratch prefix, as the README's install line does, checks

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -D OBJDUMP=... -D PROGRAM=.../gridtake.exe -P check_dlls.cmake
 # The program must start on a bare Windows: every DLL it imports must be one that Windows
 # ships, none of the compiler's own (libstdc++, libgcc, winpthread).

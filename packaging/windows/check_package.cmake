@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -D BUILD_DIR=... -D CPACK=... -D PACKAGE=name.zip -D OBJDUMP=... -D WINDRES=...
 #       -D VERSION=x.y.z -P check_package.cmake
 # Makes the Windows package in a scratch folder, unpacks it and checks what a Windows user gets:

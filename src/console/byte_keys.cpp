@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/byte_keys.hpp"
 
 namespace console::byte_keys {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key presses from a stream of bytes (a terminal, a pipe, a file), shared by every console
 // that reads one: the bytes go through the key decoder, and a key that has begun waits a
 // little for the rest of its sequence. Each console reads and waits in its own way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game needs of its text console. One implementation drives a real Unix terminal,
 // another the Windows console; tests link a scripted one with a virtual screen in its place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Right-justified fields, shared by every console backend.
 #include <array>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the bytes a terminal sends into the console's key codes, one byte at a time, with no
 // access to the terminal itself.
 //

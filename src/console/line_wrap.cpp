@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/line_wrap.hpp"
 
 #include <algorithm>

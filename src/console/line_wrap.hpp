@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wrapping against a width, shared by every console: the console keeps its own column and
 // ends the row as soon as a character fills the last one, so that the cursor is on the next
 // row at once, whatever the terminal or window would do by itself. The bytes are held here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a console backend provides to the field-writing operations: put printable characters
 // at the cursor, wrapping at the window's edge, and hand what was put to the console.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/report_line.hpp"
 
 namespace console::report {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-line report of a fatal error, as every console writes it to standard error: the
 // program's name, the report, cut to fit, and a line end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: the usage, the version and the one-line refusal of anything else. Only the
 // standard library, as the program's code outside its consoles.
 #include "game/arguments.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line. The program takes no arguments; a Unix user may still ask for --help or
 // --version, and anything else is refused before the console is touched.
 #pragma once

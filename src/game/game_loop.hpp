@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loop that plays game after game until the user quits.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/game_state.hpp"
 
 #include "game/random.hpp"

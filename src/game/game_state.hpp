@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one state record of a run, its grids, and the operations that reset and deal it.
 #pragma once
 

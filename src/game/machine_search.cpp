@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/machine_search.hpp"
 
 #include "game/search_pools.hpp"

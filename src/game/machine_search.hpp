@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's look-ahead over plies 2 to 4, as operations on the live board and on one
 // record of the turn. Ply 1 is the position at the start of the turn; even plies are the
 // machine's moves along the marker's row, odd plies the player's along the marker's column.

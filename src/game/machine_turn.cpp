@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/machine_turn.hpp"
 
 #include "console/console.hpp"

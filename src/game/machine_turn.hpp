@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's move: a three-ply look-ahead along the marker's row.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gridtake: take numbers from a 6x6 board against the machine.
 #include <cstddef>
 #include <iostream>

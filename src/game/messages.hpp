@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's messages: each is one line of its own, written at the cursor.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's move: a row of the marker's column, chosen by its number key.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real pseudo-random source: a Mersenne twister seeded from the monotonic millisecond clock.
 #include <chrono>
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pseudo-random source of the deal. Tests link a scripted source in place of the real one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the real generator turns one 32-bit draw into a number below n, apart from the
 // generator, so that the edge of its rejection can be tested.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real generator's seed, apart from the clock, so that its contract can be tested.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/screen.hpp"
 
 #include "console/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game screen: instructions, the board and both scores, drawn whole on a cleared console.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/search_pools.hpp"
 
 #include <new>

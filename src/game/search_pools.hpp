@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two free lists of search records in GameState: records are taken from and given back
 // to them, and come from the heap only when a list is empty. They are never freed. The list
 // operations are inline because the search runs them for every node.

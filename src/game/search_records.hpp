@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of the machine's look-ahead, recycled through the free lists in GameState.
 #pragma once
 

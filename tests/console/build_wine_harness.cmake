@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -D SOURCE_DIR=... -D BINARY_DIR=... -D PROGRAM=.../gridtake.exe -D PROBE=...exe
 #   [-D WERROR=ON] -P build_wine_harness.cmake
 # Makes a native build of the project in BINARY_DIR and builds in it the pseudo-terminal tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder on byte sequences as terminals send them, whole and split.
 #include <gtest/gtest.h>
 

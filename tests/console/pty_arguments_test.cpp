@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program's command line, run from a terminal as a user runs it: what it writes
 // where, its exit status, and that the terminal is left alone, neither written to by the game
 // nor switched to single-key mode.

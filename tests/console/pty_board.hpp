@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the game's screen off the virtual terminal, as a player reads it: the layout of the
 // instructions, the board, the scores and the lines written below them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program when its output fails or its input ends: it ends at once with status 1 and
 // a one-line report on standard error, the terminal's settings put back where it has one. When
 // the terminal itself goes away, that is a hang-up: status 129, and nothing to report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a pseudo-terminal, played as a person plays it: the first screen, the
 // keys that the terminal must pass on, whole games to their result, and quitting.
 #include <gtest/gtest.h>

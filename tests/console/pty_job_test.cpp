@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program as a background job: started with "&", or stopped with Ctrl+Z and
 // continued with "bg". It stops when it touches the terminal (its settings, or with "stty
 // tostop" its output), with the terminal's settings untouched; "kill %1" and "kill -HUP %1" (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a pseudo-terminal, given keys as a terminal sends them: an escape
 // sequence that reaches the program in two reads, Escape alone, and st's Ctrl+Delete.
 #include <gtest/gtest.h>

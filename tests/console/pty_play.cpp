@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pty_play.hpp"
 
 #include <gtest/gtest.h>

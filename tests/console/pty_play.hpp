@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playing the real program in a pseudo-terminal as a person would: reading the board off the
 // screen, pressing keys and checking what each key press did to the screen.
 #pragma once

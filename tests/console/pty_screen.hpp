@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small virtual terminal for the tests that drive the real program in a pseudo-terminal:
 // the bytes the program writes are fed in, and the tests read the rows of the screen.
 // It behaves like an xterm-like terminal: a character written into the last column leaves the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pty_session.hpp"
 
 #include <fcntl.h>

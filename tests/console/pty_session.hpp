@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program in a pseudo-terminal as a user's shell would, for the tests of the real
 // binary. A stand-in shell process leads the terminal's session and starts the program as the
 // foreground job (or, as with "&", a background job) in its own process group, so that job

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program and the signals of a terminal's life: the break key and the signals that
 // end it, a crash, suspending and continuing, keys typed ahead of a suspend, and a change of
 // the window's size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows program under wine in a pseudo-terminal, played as a person plays it: wine's
 // console draws the program's console window on the terminal and turns the terminal's keys
 // into the console's key events. Wine's console cannot send Ctrl+Break and does not report

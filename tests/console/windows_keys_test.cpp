@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows console's key events and control events, decided without a console: the fields
 // of the events are those a console reports for the keys of a US PC keyboard.
 #include <gtest/gtest.h>

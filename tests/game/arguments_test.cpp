@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line, on string streams: what is written where, and the exit status.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "heap_control.hpp"
 
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine tests replace the nothrow operator new, which alone supplies the search
 // records: it counts the blocks it hands out, remembers them, and fails on demand.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's choice against the plain recursive valuation, over many seeded positions.
 #include <gtest/gtest.h>
 

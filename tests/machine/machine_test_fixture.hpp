@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A machine-turn test: a blank virtual console, a fresh count of records, and every pooled
 // record given back to the heap at the end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "positions.hpp"
 
 #include <sstream>

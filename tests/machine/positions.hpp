@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Positions for the machine's turn, and a check of everything a turn may and may not change.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain recursive valuation of the machine's choice, independent of the game's search: it
 // plays every line three moves deep on copies of the board. The machine tests check the
 // game's choice against it, and the benchmark compares their speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the heap as the soak's process uses it. This file replaces operator new and delete
 // for the whole program (every form but the over-aligned ones, which nothing here uses), so
 // that a count covers the game, its test seams and the libraries alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The soak: 10,000 whole games in one run of the game loop, on the scripted console, with
 // deals from a fixed-seed generator and a player who makes a valid move, chosen at random, at
 // every turn. At every key the state, the moves and the pools are checked; between the first games

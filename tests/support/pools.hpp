@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers for the machine's search pools: count the records in each free list, and give
 // every pooled record back to the heap at the end of a test, so that LeakSanitizer finds
 // nothing. Add support/pools.cpp to a test's SOURCES to use them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console for tests, linked in place of the terminal: a virtual screen that wraps and
 // scrolls like the real one, and a queue of key codes that fails the test when it runs dry.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A random source for tests, linked in place of the real one: it answers every draw by a
 // rule or from a queue, and records what was asked of it.
 #pragma once

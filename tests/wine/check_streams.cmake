@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake "-D RUN=wine;..." -D PROGRAM=.../gridtake.exe -D VERSION=x.y.z -D WORK_DIR=...
 #   -P check_streams.cmake
 # The Windows program with files for standard input and output, as from a script: the keys are

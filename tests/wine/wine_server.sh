@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # wine_server.sh start|stop PREFIX
 # start: makes the wine prefix if it is new and leaves a wine server running for the tests
 # that follow, so that each program starts in a fraction of a second instead of seconds. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal console's set-up, its tidying and its fatal exit.
 #include <cerrno>
 #include <cstring>

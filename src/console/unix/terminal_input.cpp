@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input from the terminal or a pipe: bytes are read as they come and decoded into key codes,
 // one key press for each call of read_key.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's settings: those found at start, kept to be put back exactly, and single-key mode.
 #include <cerrno>
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output to the terminal: wrapped by the console's own column (line_wrap), written out before
 // every operation returns, and remembered since the last clear so that it can be painted again
 // after a suspend or a resize.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the pieces of the terminal console reach one another: its modes, its signals, its
 // output and its input each live in a file of their own.
 #pragma once

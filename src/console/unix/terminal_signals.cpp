@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals: the handlers only note what came, and the console acts on it between writes and in
 // its wait for a key, all on the one thread. The one exception is a write to a terminal that
 // nothing reads, which may never come back: a signal that ends the program ends it from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What --help tells of the terminal: the signals that end the program, and the job-control and
 // break keys that a terminal adds to the game's own.
 #include "console/console.hpp"

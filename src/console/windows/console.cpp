@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows console's set-up, its tidying and its fatal exit.
 #include <array>
 #include <charconv>

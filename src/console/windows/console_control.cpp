@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control events (Ctrl+C, Ctrl+Break, the window closing) arrive on a thread of their own,
 // which Windows starts for the handler; what is done with each is decided in control_events.
 #include "console/windows/console_parts.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input from the console's key events, or, when standard input is a file or a pipe, from its
 // bytes through the key decoder shared with the Unix terminal: one key press for each call of
 // read_key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's modes: those found at start, kept to be put back exactly, and single-key mode.
 #include <atomic>
 

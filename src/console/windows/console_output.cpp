@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output to the console, or to the file or pipe standard output is: wrapped by the console's
 // own column (line_wrap) and written out before every operation returns. A console window is
 // cleared through its screen buffer; a file or pipe gets the same bytes as from a terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the pieces of the Windows console reach one another: its modes and control events, its
 // output and its input each live in a file of their own.
 #pragma once

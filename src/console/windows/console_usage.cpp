@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What --help tells of the Windows console: the one way it ends the program by itself, and the
 // key for it.
 #include "console/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/windows/control_events.hpp"
 
 namespace console::windows {

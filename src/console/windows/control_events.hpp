@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console does with each control event Windows sends it, with no access to the
 // console itself, so that every decision can be tested where no such event can be raised.
 #pragma once

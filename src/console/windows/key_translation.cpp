@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/windows/key_translation.hpp"
 
 #include <utility>

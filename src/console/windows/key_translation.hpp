@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the Windows console's key events into the console's key codes, with no access to the
 // console itself: the fields of a key event record, copied into a record of the program's own.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts gridtake.exe, the program beside it, in the console it runs in, and watches that
 // console's modes from outside: while the game runs, single-key input and no wrap of the
 // console's own; once it has ended, the modes and output code page as they were before.
