@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "pty_emulator.hpp"
 #include "pty_play.hpp"
 
 namespace {
@@ -99,6 +100,9 @@ class HeapLimit : public ::testing::TestWithParam<Sweep> {};
 TEST_P(HeapLimit, EndsWithItsReportWhereverTheSearchFindsNoMemory) {
     if (SANITIZED) {
         GTEST_SKIP() << "the sanitizer's shadow memory needs more than any of these limits";
+    }
+    if (!pty_emulator::COMMAND.empty()) {
+        GTEST_SKIP() << "the limits would bind the emulator that runs the program, not the program";
     }
     const Sweep& sweep = GetParam();
     int out_of_memory = 0;
