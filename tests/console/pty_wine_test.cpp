@@ -133,6 +133,18 @@ void expect_refusals(pty_session::Session& session, const Board& board,
     EXPECT_FALSE(pty_session::program_ended(session)) << pty_session::describe_state(session);
 }
 
+// Runs the watcher on its own in one of its modes; it ends with status 0 only when what it
+// checks in that mode held.
+void expect_watcher_passes(pty_session::Session& session, const char* mode) {
+    pty_session::Options chosen = under_wine();
+    chosen.program = CONSOLE_MODES_PROBE;
+    chosen.arguments = {mode};
+    pty_session::start(session, chosen);
+    ASSERT_TRUE(pty_session::wait_for_exit(session, WINE_WAIT))
+        << pty_session::describe_state(session);
+    EXPECT_EQ(pty_session::shell_status(session), 0) << pty_session::describe_state(session);
+}
+
 TEST_F(WindowsGameUnderWine, PlaysRefusesAndQuitsAsOnAUnixTerminal) {
     const std::optional<Board> board = start_under_wine(session, under_wine());
     ASSERT_TRUE(board);
@@ -215,26 +227,14 @@ TEST_F(WindowsGameUnderWine, RowsEndAtTheWindowsWidthInAWiderBuffer) {
 // (Wine here words errors in English only, which every code page shows alike; a letter beyond
 // ASCII, which ANSI text written to the console garbles, cannot be shown.)
 TEST_F(WindowsGameUnderWine, TheFatalReportIsWrittenToTheConsoleInTheSystemsWords) {
-    pty_session::Options chosen = under_wine();
-    chosen.program = CONSOLE_MODES_PROBE;
-    chosen.arguments = {"report"};
-    pty_session::start(session, chosen);
-    ASSERT_TRUE(pty_session::wait_for_exit(session, WINE_WAIT))
-        << pty_session::describe_state(session);
-    EXPECT_EQ(pty_session::shell_status(session), 0) << pty_session::describe_state(session);
+    expect_watcher_passes(session, "report");
 }
 
 // A crash (an access violation in a thread of the game) puts the modes and the output code
 // page back too: the watcher makes the game crash once it is set up, and ends with status 0
 // only when the game died of the access violation and the modes were as before.
 TEST_F(WindowsGameUnderWine, ACrashRestoresTheConsole) {
-    pty_session::Options chosen = under_wine();
-    chosen.program = CONSOLE_MODES_PROBE;
-    chosen.arguments = {"crash"};
-    pty_session::start(session, chosen);
-    ASSERT_TRUE(pty_session::wait_for_exit(session, WINE_WAIT))
-        << pty_session::describe_state(session);
-    EXPECT_EQ(pty_session::shell_status(session), 0) << pty_session::describe_state(session);
+    expect_watcher_passes(session, "crash");
 }
 
 // Standard input a pipe: its bytes go through the key decoder, and its end ends the program
