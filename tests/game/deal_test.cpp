@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "game/game_state.hpp"
 #include "scripted_random.hpp"
 
@@ -42,6 +44,11 @@ struct ExtremeDeal {
     int16_t number;
     uint8_t marker;
 };
+
+// Names each case by the number it deals, so that its name is the same in every build.
+void PrintTo(const ExtremeDeal& deal, std::ostream* out) {
+    *out << "every_number_" << deal.number;
+}
 
 class DealWithExtremeSource : public testing::TestWithParam<ExtremeDeal> {};
 

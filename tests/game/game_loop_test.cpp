@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -153,6 +154,11 @@ struct Result {
     int16_t machine;
     std::string line;
 };
+
+// Names each case by its scores, so that its name is the same in every build.
+void PrintTo(const Result& result, std::ostream* out) {
+    *out << "player_" << result.player << "_machine_" << result.machine;
+}
 
 class AnnouncedResult : public GameLoopTest, public testing::WithParamInterface<Result> {};
 

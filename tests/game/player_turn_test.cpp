@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "game/game_state.hpp"
 #include "game/player_turn.hpp"
@@ -48,6 +51,21 @@ struct Turn {
     int16_t player_points; // 7 plus the number taken
     bool quit_requested;
 };
+
+// Names each case by its keys, each byte that is no letter or digit as its hex code, so that
+// its name is the same in every build.
+void PrintTo(const Turn& turn, std::ostream* out) {
+    constexpr std::string_view HEX = "0123456789abcdef";
+    *out << "keys_";
+    for (const char* c = turn.keys; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (std::isalnum(byte) != 0) {
+            *out << *c;
+        } else {
+            *out << 'x' << HEX[byte >> 4U] << HEX[byte & 0xfU];
+        }
+    }
+}
 
 class PlayerTurnKeys : public PlayerTurnTest, public testing::WithParamInterface<Turn> {};
 

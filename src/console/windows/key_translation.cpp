@@ -139,13 +139,13 @@ uint8_t character_code(const KeyEvent& event) {
                                          : keys::NON_ASCII_CODE;
 }
 
-} // namespace
-
 // The character typed as Alt and its number on the keypad, which comes with Alt's release.
 uint8_t typed_by_number(const KeyEvent& event) {
     return event.character <= LAST_ASCII ? static_cast<uint8_t>(event.character)
                                          : keys::NON_ASCII_CODE;
 }
+
+} // namespace
 
 KeyPress translate_key(const KeyEvent& event) {
     if (!event.key_down && event.virtual_key == VK_MENU && event.character != 0) {
