@@ -20,13 +20,8 @@ namespace {
 using pty_board::Board;
 using namespace std::chrono_literals;
 
-// What the issue of a stalled terminal allows for a signal to take effect.
+// How soon a signal must take effect although the terminal takes no output.
 constexpr std::chrono::milliseconds AT_ONCE{1000};
-
-std::string settings_mismatch(const termios& now, const termios& expected) {
-    return "now:      " + pty_session::describe(now) +
-           "\nexpected: " + pty_session::describe(expected);
-}
 
 bool terminal_full(const pty_session::Session& session) {
     pollfd pfd{session.slave, POLLOUT, 0};
@@ -125,7 +120,7 @@ TEST_P(StalledTerminal, ASignalTakesEffectAtOnce) {
     }
     const termios now = pty_session::current_settings(session);
     EXPECT_TRUE(pty_session::same_settings(now, session.start_settings))
-        << settings_mismatch(now, session.start_settings);
+        << pty_session::settings_mismatch(now, session.start_settings);
     if (c.status == 0) {
         // Continued with the terminal read again, it goes on and still answers a signal.
         session.terminal_stalled = false;

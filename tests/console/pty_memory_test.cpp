@@ -88,8 +88,7 @@ Outcome try_limit(const pty_session::Limit& limit) {
         EXPECT_EQ(session.error_output, NO_MEMORY_REPORT);
         const termios now = pty_session::current_settings(session);
         EXPECT_TRUE(pty_session::same_settings(now, session.start_settings))
-            << "now:   " << pty_session::describe(now)
-            << "\nstart: " << pty_session::describe(session.start_settings);
+            << pty_session::settings_mismatch(now, session.start_settings);
     }
     pty_session::finish(session);
     return outcome;

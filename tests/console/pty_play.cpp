@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "pty_emulator.hpp"
 
 namespace pty_play {
@@ -99,6 +101,16 @@ std::optional<Board> wait_for_lines_below(Session& session, const Board& board,
     return wait_for_board(
         session, [&](const Board& b) { return b.cells == board.cells && b.below == lines; },
         "the lines below the board");
+}
+
+std::optional<Board> continue_and_wait_for_repaint(Session& session, const Board& board,
+                                                   const std::vector<std::string>& lines) {
+    if (!pty_session::sync_output(session)) {
+        return std::nullopt;
+    }
+    pty_screen::reset(session.screen, 80, 25);
+    pty_session::send_signal(session, SIGCONT);
+    return wait_for_lines_below(session, board, lines);
 }
 
 std::optional<Board> settle(Session& session, const Board& board) {

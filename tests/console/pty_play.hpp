@@ -59,6 +59,10 @@ std::optional<Board> settle(Session& session, const Board& board);
 // Waits until the lines under the score line are `lines`, the board unchanged.
 std::optional<Board> wait_for_lines_below(Session& session, const Board& board,
                                           const std::vector<std::string>& lines);
+// Continues a stopped program on a blank 80 x 25 screen, once what it wrote on its way out has
+// been read, so that only its repaint can bring back `board` with `lines` under it.
+std::optional<Board> continue_and_wait_for_repaint(Session& session, const Board& board,
+                                                   const std::vector<std::string>& lines);
 
 struct Move {
     Board after;        // the screen after the machine's reply, with the result if the game ended

@@ -367,6 +367,10 @@ std::string describe(const termios& settings) {
     return text;
 }
 
+std::string settings_mismatch(const termios& now, const termios& expected) {
+    return "now:      " + describe(now) + "\nexpected: " + describe(expected);
+}
+
 namespace {
 
 void open_terminal(Session& session, const Options& options) {

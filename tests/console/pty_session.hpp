@@ -95,6 +95,8 @@ termios cooked_settings();
 // The start settings, compared field by field.
 bool same_settings(const termios& a, const termios& b);
 std::string describe(const termios& settings);
+// Both settings, described one above the other, for a failed comparison.
+std::string settings_mismatch(const termios& now, const termios& expected);
 
 // Starts the program; the terminal gets `cooked_settings()` and the window size first.
 void start(Session& session, const Options& options);

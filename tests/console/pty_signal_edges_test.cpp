@@ -45,11 +45,6 @@ Default default_action(int signal_number) {
                                                                     : Default::other;
 }
 
-std::string settings_mismatch(const termios& now, const termios& expected) {
-    return "now:      " + pty_session::describe(now) +
-           "\nexpected: " + pty_session::describe(expected);
-}
-
 class EveryEndingSignal : public ::testing::TestWithParam<int> {
   protected:
     void TearDown() override { pty_session::finish(session); }
@@ -77,7 +72,7 @@ TEST_P(EveryEndingSignal, RestoresTheTerminalAndEndsWith128PlusItsNumber) {
         << pty_session::describe_state(session);
     const termios now = pty_session::current_settings(session);
     EXPECT_TRUE(pty_session::same_settings(now, session.start_settings))
-        << settings_mismatch(now, session.start_settings);
+        << pty_session::settings_mismatch(now, session.start_settings);
 }
 
 // Every number up to the last real-time signal; those that are no signal are skipped.
@@ -126,12 +121,9 @@ TEST_P(InheritedMask, EverySignalTheProgramHandlesComesThrough) {
         ASSERT_TRUE(pty_session::wait_for_stop(session)) << pty_session::describe_state(session);
         const termios stopped = pty_session::current_settings(session);
         EXPECT_TRUE(pty_session::same_settings(stopped, session.start_settings))
-            << settings_mismatch(stopped, session.start_settings);
-        ASSERT_TRUE(pty_session::sync_output(session));
-        pty_screen::reset(session.screen, 80, 25);
-        pty_session::send_signal(session, SIGCONT);
+            << pty_session::settings_mismatch(stopped, session.start_settings);
         const std::optional<Board> repainted =
-            pty_play::wait_for_lines_below(session, *board, board->below);
+            pty_play::continue_and_wait_for_repaint(session, *board, board->below);
         ASSERT_TRUE(repainted) << "no repaint after continuing";
         pty_play::quit(session, *repainted);
         return;
@@ -145,7 +137,7 @@ TEST_P(InheritedMask, EverySignalTheProgramHandlesComesThrough) {
     EXPECT_EQ(pty_session::shell_status(session), c.status) << pty_session::describe_state(session);
     const termios now = pty_session::current_settings(session);
     EXPECT_TRUE(pty_session::same_settings(now, session.start_settings))
-        << settings_mismatch(now, session.start_settings);
+        << pty_session::settings_mismatch(now, session.start_settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealBinary, InheritedMask,
@@ -177,7 +169,7 @@ TEST(StackOverflow, DiesBySigsegvWithTheTerminalRestored) {
     EXPECT_EQ(session.kill_signal, SIGSEGV) << pty_session::describe_state(session);
     const termios now = pty_session::current_settings(session);
     EXPECT_TRUE(pty_session::same_settings(now, session.start_settings))
-        << settings_mismatch(now, session.start_settings);
+        << pty_session::settings_mismatch(now, session.start_settings);
     pty_session::finish(session);
 }
 

@@ -12,11 +12,6 @@ namespace {
 
 using pty_board::Board;
 
-std::string settings_mismatch(const termios& now, const termios& expected) {
-    return "now:      " + pty_session::describe(now) +
-           "\nexpected: " + pty_session::describe(expected);
-}
-
 // Either a byte typed at the terminal or a signal sent to the program.
 struct Action {
     const char* name;
@@ -74,7 +69,7 @@ TEST_P(EndingSignal, EndsAtOnceWithTheTerminalRestored) {
         << pty_session::describe_state(session);
     const termios now = pty_session::current_settings(session);
     EXPECT_TRUE(pty_session::same_settings(now, session.start_settings))
-        << settings_mismatch(now, session.start_settings);
+        << pty_session::settings_mismatch(now, session.start_settings);
     // The screen keeps its last contents.
     ASSERT_TRUE(pty_session::sync_output(session));
     const std::optional<Board> left = pty_board::read_board(session.screen);
@@ -118,18 +113,13 @@ TEST_P(Suspend, StopsWithTheStartSettingsAndComesBackRepainted) {
     ASSERT_TRUE(pty_session::wait_for_stop(session)) << pty_session::describe_state(session);
     const termios stopped = pty_session::current_settings(session);
     EXPECT_TRUE(pty_session::same_settings(stopped, session.start_settings))
-        << settings_mismatch(stopped, session.start_settings);
+        << pty_session::settings_mismatch(stopped, session.start_settings);
 
-    // Whatever it wrote on the way out is read first; then a blank screen, so that only a
-    // repaint can show the board again.
-    ASSERT_TRUE(pty_session::sync_output(session));
-    pty_screen::reset(session.screen, 80, 25);
-    pty_session::send_signal(session, SIGCONT);
-    const std::optional<Board> repainted = pty_play::wait_for_lines_below(
+    const std::optional<Board> repainted = pty_play::continue_and_wait_for_repaint(
         session, *board, {pty_board::REFUSED_KEY, pty_board::REFUSED_KEY});
     ASSERT_TRUE(repainted) << "no repaint after continuing";
     EXPECT_TRUE(pty_session::wait_for_settings(session, single_key))
-        << settings_mismatch(pty_session::current_settings(session), single_key);
+        << pty_session::settings_mismatch(pty_session::current_settings(session), single_key);
 
     // A key after continuing is taken exactly once: one move and the machine's reply, and
     // the next key is the next thing that the game reads.
@@ -280,10 +270,8 @@ TEST_F(Resize, AWindowOfNoSizeCountsAsEightyByTwentyFive) {
     // And after a suspend.
     pty_session::send(session, "\x1a");
     ASSERT_TRUE(pty_session::wait_for_stop(session)) << pty_session::describe_state(session);
-    ASSERT_TRUE(pty_session::sync_output(session));
-    pty_screen::reset(session.screen, 80, 25);
-    pty_session::send_signal(session, SIGCONT);
-    const std::optional<Board> repainted = pty_play::wait_for_lines_below(session, *board, below);
+    const std::optional<Board> repainted =
+        pty_play::continue_and_wait_for_repaint(session, *board, below);
     ASSERT_TRUE(repainted) << "no repaint after continuing";
     pty_play::quit(session, *repainted);
 }
