@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/select.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -546,8 +547,25 @@ void close_master(Session& session) {
     close_fd(session.master);
 }
 
+namespace {
+
+// The signal goes to the program's one thread, where a fault of its own would come too. kill()
+// lets the system give it to any thread of the process that does not block it, and qemu-user,
+// which runs the cross-built program, has a helper thread that takes SIGSEGV, SIGFPE and SIGILL
+// and dies of them without the program ever seeing the signal.
+int signal_program_thread(pid_t program, int signal) {
+#ifdef SYS_tgkill
+    return static_cast<int>(syscall(SYS_tgkill, program, program, signal));
+#else
+    return kill(program, signal);
+#endif
+}
+
+} // namespace
+
 void send_signal(const Session& session, int signal) {
-    if (session.program <= 0 || ended(session) || kill(session.program, signal) != 0) {
+    if (session.program <= 0 || ended(session) ||
+        signal_program_thread(session.program, signal) != 0) {
         throw std::runtime_error("could not signal the program");
     }
 }

@@ -31,7 +31,8 @@ Default default_action(int signal_number) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        kill(getpid(), signal_number);
+        // To this thread: an emulator's own helper thread could take a signal sent to the process.
+        raise(signal_number);
         _exit(0);
     }
     int status = 0;
