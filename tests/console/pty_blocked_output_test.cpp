@@ -76,22 +76,12 @@ testing::AssertionResult stall_the_program(pty_session::Session& session) {
 }
 
 struct StalledCase {
-    const char* name;
-    const char* bytes; // typed, or else
-    int signal;        // sent
-    int status;        // as a shell shows it; 0 for a stop
+    pty_play::Action action;
+    int status; // as a shell shows it; 0 for a stop
 };
 
 void PrintTo(const StalledCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-void perform(pty_session::Session& session, const StalledCase& c) {
-    if (c.signal != 0) {
-        pty_session::send_signal(session, c.signal);
-    } else {
-        pty_session::send(session, c.bytes);
-    }
+    *out << c.action.name;
 }
 
 class StalledTerminal : public ::testing::TestWithParam<StalledCase> {
@@ -108,7 +98,7 @@ class StalledTerminal : public ::testing::TestWithParam<StalledCase> {
 
 TEST_P(StalledTerminal, ASignalTakesEffectAtOnce) {
     const StalledCase& c = GetParam();
-    perform(session, c);
+    pty_play::perform(session, c.action);
     if (c.status == 0) {
         ASSERT_TRUE(pty_session::wait_for_stop(session, AT_ONCE))
             << pty_session::describe_state(session);
@@ -135,14 +125,14 @@ TEST_P(StalledTerminal, ASignalTakesEffectAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealBinary, StalledTerminal,
-                         ::testing::Values(StalledCase{"Sigterm", "", SIGTERM, 143},
-                                           StalledCase{"Sighup", "", SIGHUP, 129},
-                                           StalledCase{"Sigint", "", SIGINT, 130},
-                                           StalledCase{"CtrlBackslash", "\x1c", 0, 131},
-                                           StalledCase{"Sigtstp", "", SIGTSTP, 0},
-                                           StalledCase{"CtrlZ", "\x1a", 0, 0}),
+                         ::testing::Values(StalledCase{{"Sigterm", "", SIGTERM}, 143},
+                                           StalledCase{{"Sighup", "", SIGHUP}, 129},
+                                           StalledCase{{"Sigint", "", SIGINT}, 130},
+                                           StalledCase{{"CtrlBackslash", "\x1c", 0}, 131},
+                                           StalledCase{{"Sigtstp", "", SIGTSTP}, 0},
+                                           StalledCase{{"CtrlZ", "\x1a", 0}, 0}),
                          [](const ::testing::TestParamInfo<StalledCase>& info) {
-                             return std::string(info.param.name);
+                             return std::string(info.param.action.name);
                          });
 
 class TypedAheadOnTheWayOut : public StalledTerminal {};
@@ -152,7 +142,7 @@ class TypedAheadOnTheWayOut : public StalledTerminal {};
 TEST_P(TypedAheadOnTheWayOut, NoneReachesTheShell) {
     const StalledCase& c = GetParam();
     pty_session::send(session, "echo typed for the game");
-    perform(session, c);
+    pty_play::perform(session, c.action);
     ASSERT_TRUE(pty_session::wait_for_exit(session)) << pty_session::describe_state(session);
     EXPECT_EQ(pty_session::shell_status(session), c.status) << pty_session::describe_state(session);
     session.terminal_stalled = false;
@@ -162,11 +152,11 @@ TEST_P(TypedAheadOnTheWayOut, NoneReachesTheShell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealBinary, TypedAheadOnTheWayOut,
-                         ::testing::Values(StalledCase{"CtrlBackslash", "\x1c", 0, 131},
-                                           StalledCase{"Sigterm", "", SIGTERM, 143},
-                                           StalledCase{"Sigsegv", "", SIGSEGV, 128 + SIGSEGV}),
+                         ::testing::Values(StalledCase{{"CtrlBackslash", "\x1c", 0}, 131},
+                                           StalledCase{{"Sigterm", "", SIGTERM}, 143},
+                                           StalledCase{{"Sigsegv", "", SIGSEGV}, 128 + SIGSEGV}),
                          [](const ::testing::TestParamInfo<StalledCase>& info) {
-                             return std::string(info.param.name);
+                             return std::string(info.param.action.name);
                          });
 
 } // namespace

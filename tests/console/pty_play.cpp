@@ -84,6 +84,18 @@ pty_session::Options options(int width, int height) {
     return chosen;
 }
 
+void PrintTo(const Action& action, std::ostream* out) {
+    *out << action.name;
+}
+
+void perform(Session& session, const Action& action) {
+    if (action.signal != 0) {
+        pty_session::send_signal(session, action.signal);
+    } else {
+        pty_session::send(session, action.bytes);
+    }
+}
+
 bool is_fresh(const Board& board) {
     return pty_board::count_cells(board, CellKind::number) ==
                pty_board::SIZE * pty_board::SIZE - 1 &&

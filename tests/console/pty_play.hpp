@@ -20,6 +20,17 @@ using pty_session::Session;
 // The real program in a window of the given size.
 pty_session::Options options(int width = 80, int height = 25);
 
+// Either bytes typed at the terminal or a signal sent to the program.
+struct Action {
+    const char* name;
+    const char* bytes; // typed when there is no signal
+    int signal;
+};
+
+void PrintTo(const Action& action, std::ostream* out);
+
+void perform(Session& session, const Action& action);
+
 // Waits until the screen shows a whole board, drawn to its end, that `accept` takes; on
 // timeout adds a test failure that names `what` and shows the screen.
 template <typename Accept>

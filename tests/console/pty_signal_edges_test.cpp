@@ -83,14 +83,12 @@ INSTANTIATE_TEST_SUITE_P(RealBinary, EveryEndingSignal, ::testing::Range(1, SIGR
                          });
 
 struct BlockedCase {
-    const char* name;
-    const char* bytes; // typed, or else
-    int signal;        // sent
-    int status;        // as a shell shows it; 0 where the program goes on
+    pty_play::Action action;
+    int status; // as a shell shows it; 0 where the program goes on
 };
 
 void PrintTo(const BlockedCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.action.name;
 }
 
 class InheritedMask : public ::testing::TestWithParam<BlockedCase> {
@@ -108,7 +106,7 @@ TEST_P(InheritedMask, EverySignalTheProgramHandlesComesThrough) {
     ASSERT_TRUE(started);
     const std::optional<Board> board = pty_play::settle(session, *started);
     ASSERT_TRUE(board);
-    if (c.signal == SIGWINCH) {
+    if (c.action.signal == SIGWINCH) {
         // Painted again at the new size, the screen blank before.
         pty_session::resize(session, 100, 25);
         const std::optional<Board> repainted =
@@ -117,7 +115,7 @@ TEST_P(InheritedMask, EverySignalTheProgramHandlesComesThrough) {
         pty_play::quit(session, *repainted);
         return;
     }
-    if (c.signal == SIGTSTP) {
+    if (c.action.signal == SIGTSTP) {
         pty_session::send_signal(session, SIGTSTP);
         ASSERT_TRUE(pty_session::wait_for_stop(session)) << pty_session::describe_state(session);
         const termios stopped = pty_session::current_settings(session);
@@ -129,11 +127,7 @@ TEST_P(InheritedMask, EverySignalTheProgramHandlesComesThrough) {
         pty_play::quit(session, *repainted);
         return;
     }
-    if (c.signal != 0) {
-        pty_session::send_signal(session, c.signal);
-    } else {
-        pty_session::send(session, c.bytes);
-    }
+    pty_play::perform(session, c.action);
     ASSERT_TRUE(pty_session::wait_for_exit(session)) << pty_session::describe_state(session);
     EXPECT_EQ(pty_session::shell_status(session), c.status) << pty_session::describe_state(session);
     const termios now = pty_session::current_settings(session);
@@ -142,14 +136,14 @@ TEST_P(InheritedMask, EverySignalTheProgramHandlesComesThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealBinary, InheritedMask,
-                         ::testing::Values(BlockedCase{"Sigterm", "", SIGTERM, 143},
-                                           BlockedCase{"Sighup", "", SIGHUP, 129},
-                                           BlockedCase{"Sigint", "", SIGINT, 130},
-                                           BlockedCase{"CtrlBackslash", "\x1c", 0, 131},
-                                           BlockedCase{"CtrlZ", "", SIGTSTP, 0},
-                                           BlockedCase{"Resize", "", SIGWINCH, 0}),
+                         ::testing::Values(BlockedCase{{"Sigterm", "", SIGTERM}, 143},
+                                           BlockedCase{{"Sighup", "", SIGHUP}, 129},
+                                           BlockedCase{{"Sigint", "", SIGINT}, 130},
+                                           BlockedCase{{"CtrlBackslash", "\x1c", 0}, 131},
+                                           BlockedCase{{"CtrlZ", "", SIGTSTP}, 0},
+                                           BlockedCase{{"Resize", "", SIGWINCH}, 0}),
                          [](const ::testing::TestParamInfo<BlockedCase>& info) {
-                             return std::string(info.param.name);
+                             return std::string(info.param.action.name);
                          });
 
 // A stack overflow: the crash handler needs a stack of its own to put the terminal back.

@@ -12,24 +12,8 @@ namespace {
 
 using pty_board::Board;
 
-// Either a byte typed at the terminal or a signal sent to the program.
-struct Action {
-    const char* name;
-    const char* bytes;
-    int signal;
-};
-
-void PrintTo(const Action& action, std::ostream* out) {
-    *out << action.name;
-}
-
-void perform(pty_session::Session& session, const Action& action) {
-    if (action.signal != 0) {
-        pty_session::send_signal(session, action.signal);
-    } else {
-        pty_session::send(session, action.bytes);
-    }
-}
+using pty_play::Action;
+using pty_play::perform;
 
 struct EndingCase {
     Action action;
